@@ -1,0 +1,15 @@
+// The six columns of the printer table, in the order they stand on screen.
+#pragma once
+
+enum class TPrinterColumn : int {
+    Name = 0,
+    Manufacturer = 1,
+    PrinterType = 2,
+    Speed = 3,
+    Price = 4,
+    Quantity = 5,
+};
+
+inline constexpr int kPrinterColumnCount = 6;
+
+constexpr int ColumnIndex(TPrinterColumn column) { return static_cast<int>(column); }

@@ -1,0 +1,35 @@
+// The search: which printers of a given type, priced at most a given amount, are in stock.
+// It snapshots the table into PrinterArray as typed records and lists every match as text.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "catalog/PrinterTable.h"
+
+// One printer as the search sees it: the table's six columns, the numbers converted.
+struct TPrinter {
+    std::string Name;
+    std::string Manufacturer;
+    std::string PrinterType;
+    std::int32_t Speed = 0;
+    std::int32_t Price = 0;
+    std::int32_t Quantity = 0;
+
+    friend bool operator==(const TPrinter&, const TPrinter&) = default;
+};
+
+// The last search's snapshot: slot r holds table row r (slot 0, the header, stays empty). It
+// lives from the first search to the end of the program; nothing reads it between searches.
+extern std::vector<TPrinter> PrinterArray;
+
+// Snapshots rows 1 to RowCount - 1 of `table` into PrinterArray, converting speed, price and
+// quantity, then converts `maxPrice`, and returns one entry for every row whose type equals
+// `wantedType` exactly, whose quantity is above 0 and whose price is at most the maximum:
+//   "<row>) <name>\r    <manufacturer>, <speed> стр/мин, <price> руб\r\r"
+// Throws EConvertError for the first text that is not an integer, in row order, columns
+// speed, price, quantity, and the maximum price last. The table is never changed.
+std::string FindPrinters(const TPrinterTable& table, std::string_view wantedType,
+                         std::string_view maxPrice);

@@ -1,0 +1,87 @@
+// The printer table: the catalogue's only store of data, a grid of texts with six columns and
+// one header row, and the four operations that the main window performs on it. It knows
+// nothing of windows; a grid widget shows it and lets the user edit it through this interface.
+//
+// Cell texts are kept by row number independently of RowCount: a cell written beyond RowCount
+// keeps its text out of view, and lowering RowCount hides rows without forgetting them. Memory
+// grows with the rows actually written, not with RowCount or the highest row number.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "catalog/PrinterColumn.h"
+
+// Told of every change to a table, so that a view can follow it. RowCountAboutToChange comes
+// before RowCount changes and RowCountChanged after it; the others come after the change.
+class TTableObserver {
+public:
+    virtual void RowCountAboutToChange(int oldCount, int newCount) = 0;
+    virtual void RowCountChanged(int oldCount, int newCount) = 0;
+    virtual void CellChanged(int col, int row) = 0;
+    virtual void ColWidthChanged(int col) = 0;
+
+protected:
+    ~TTableObserver() = default;
+};
+
+class TPrinterTable {
+public:
+    TPrinterTable();
+    ~TPrinterTable();
+    TPrinterTable(const TPrinterTable&) = delete;
+    TPrinterTable& operator=(const TPrinterTable&) = delete;
+
+    int ColCount() const { return kPrinterColumnCount; }
+    int RowCount() const { return rowCount_; }
+    // Throws std::invalid_argument below 1: the header row always stays.
+    void SetRowCount(int rows);
+
+    int FixedRows() const { return 1; }
+    int FixedCols() const { return 0; }
+
+    // The text of a cell; a cell never written reads as the empty text. The view is valid until
+    // the next change of the table. Throws std::out_of_range for a column outside 0..5 or a
+    // negative row.
+    std::string_view Cell(int col, int row) const;
+    // Stores the text, for any row from 0 up, within RowCount or beyond it. Same errors as Cell.
+    void SetCell(int col, int row, std::string text);
+
+    int ColWidth(int col) const;
+    // Throws std::out_of_range for a bad column and std::invalid_argument for a negative width.
+    void SetColWidth(int col, int width);
+
+    int DefaultColWidth() const { return 64; }
+    int DefaultRowHeight() const { return 24; }
+    int GridLineWidth() const { return 1; }
+
+    // At most one observer; nullptr detaches it. The table does not own it.
+    void SetObserver(TTableObserver* observer) { observer_ = observer; }
+
+private:
+    class TPage;
+
+    const TPage* FindPage(int row) const;
+    TPage& PageFor(int row);
+
+    int rowCount_ = 3;
+    std::array<int, kPrinterColumnCount> colWidths_;
+    // Rows are kept in pages of consecutive rows; only pages with a written cell exist.
+    std::map<int, std::unique_ptr<TPage>> pages_;
+    TTableObserver* observer_ = nullptr;
+
+    friend class TPrinterTableRowCursor;
+};
+
+// Sets each column's width and header text, column 0 to 5 in turn.
+void SetUpTable(TPrinterTable& table);
+// One more row at the end; at the largest int it leaves RowCount as it is.
+void AddRow(TPrinterTable& table);
+// One row fewer at the end, unless only the header and one data row are left.
+void DeleteRow(TPrinterTable& table);
+// Writes the five sample printers into rows 1 to 5, over whatever those cells held.
+void FillTable(TPrinterTable& table);
