@@ -12,4 +12,6 @@ enum class TPrinterColumn : int {
 
 inline constexpr int kPrinterColumnCount = 6;
 
-constexpr int ColumnIndex(TPrinterColumn column) { return static_cast<int>(column); }
+constexpr int ColumnIndex(TPrinterColumn column) {
+    return static_cast<int>(column);
+}

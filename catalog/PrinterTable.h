@@ -19,18 +19,18 @@
 // Told of every change to a table, so that a view can follow it. RowCountAboutToChange comes
 // before RowCount changes and RowCountChanged after it; the others come after the change.
 class TTableObserver {
-public:
+  public:
     virtual void RowCountAboutToChange(int oldCount, int newCount) = 0;
     virtual void RowCountChanged(int oldCount, int newCount) = 0;
     virtual void CellChanged(int col, int row) = 0;
     virtual void ColWidthChanged(int col) = 0;
 
-protected:
+  protected:
     ~TTableObserver() = default;
 };
 
 class TPrinterTable {
-public:
+  public:
     TPrinterTable();
     ~TPrinterTable();
     TPrinterTable(const TPrinterTable&) = delete;
@@ -62,7 +62,7 @@ public:
     // At most one observer; nullptr detaches it. The table does not own it.
     void SetObserver(TTableObserver* observer) { observer_ = observer; }
 
-private:
+  private:
     class TPage;
 
     const TPage* FindPage(int row) const;
@@ -72,9 +72,11 @@ private:
     std::array<int, kPrinterColumnCount> colWidths_;
     // Rows are kept in pages of consecutive rows; only pages with a written cell exist.
     std::map<int, std::unique_ptr<TPage>> pages_;
+    // The page of the last lookup: reading row after row costs one map search per page. The
+    // program reads its table from one thread only.
+    mutable int cachedPageIndex_ = -1;
+    mutable const TPage* cachedPage_ = nullptr;
     TTableObserver* observer_ = nullptr;
-
-    friend class TPrinterTableRowCursor;
 };
 
 // Sets each column's width and header text, column 0 to 5 in turn.
