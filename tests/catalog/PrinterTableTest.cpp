@@ -1,0 +1,210 @@
+#include "catalog/PrinterTable.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char* const kHeaders[] = {"наименование", "производитель", "тип", "скорость печати, стр/мин",
+                                "цена",         "количество"};
+const int kWidths[] = {110, 85, 60, 145, 45, 65};
+
+const std::vector<std::vector<std::string>> kSamples = {
+    {"Принтер HP LaserJet Pro P1102S", "HP", "Лазерный", "18", "5599", "3"},
+    {"Принтер RICOH SP 100", "RICOH", "Лазерный", "13", "2999", "1"},
+    {"Принтер EPSON L800", "EPSON", "Струйный", "34", "19099", "2"},
+    {"Принтер CANON LBP6020B", "CANON", "Лазерный", "18", "4899", "0"},
+    {"Принтер SAMSUNG Xpress M2020", "SAMSUNG", "Струйный", "20", "3499", "1"},
+};
+
+std::vector<std::string> Row(const TPrinterTable& table, int row) {
+    std::vector<std::string> texts;
+    for (int col = 0; col < table.ColCount(); ++col) texts.emplace_back(table.Cell(col, row));
+    return texts;
+}
+
+// Records what the table reports, to check that a view would hear of every change.
+struct TRecorder final : TTableObserver {
+    std::vector<std::string> events;
+    const TPrinterTable* table = nullptr;
+    void RowCountAboutToChange(int o, int n) override {
+        events.push_back("about " + std::to_string(o) + "->" + std::to_string(n) + " at " +
+                         std::to_string(table->RowCount()));
+    }
+    void RowCountChanged(int o, int n) override {
+        events.push_back("rows " + std::to_string(o) + "->" + std::to_string(n) + " at " +
+                         std::to_string(table->RowCount()));
+    }
+    void CellChanged(int c, int r) override {
+        events.push_back("cell " + std::to_string(c) + "," + std::to_string(r) + "=" +
+                         std::string(table->Cell(c, r)));
+    }
+    void ColWidthChanged(int c) override {
+        events.push_back("width " + std::to_string(c) + "=" + std::to_string(table->ColWidth(c)));
+    }
+};
+
+TEST(PrinterTable, StartsEmptyWithThreeRows) {
+    TPrinterTable table;
+    EXPECT_EQ(table.ColCount(), 6);
+    EXPECT_EQ(table.RowCount(), 3);
+    EXPECT_EQ(table.FixedRows(), 1);
+    EXPECT_EQ(table.FixedCols(), 0);
+    EXPECT_EQ(table.DefaultColWidth(), 64);
+    EXPECT_EQ(table.DefaultRowHeight(), 24);
+    EXPECT_EQ(table.GridLineWidth(), 1);
+    for (int col = 0; col < 6; ++col) {
+        EXPECT_EQ(table.ColWidth(col), 64);
+        for (int row = 0; row < 3; ++row) EXPECT_EQ(table.Cell(col, row), "");
+    }
+}
+
+TEST(PrinterTable, SetUpTableGivesHeadersAndWidthsInColumnOrder) {
+    TPrinterTable table;
+    TRecorder recorder;
+    recorder.table = &table;
+    table.SetObserver(&recorder);
+    SetUpTable(table);
+    EXPECT_EQ(table.RowCount(), 3);
+    std::vector<std::string> expected;
+    for (int col = 0; col < 6; ++col) {
+        EXPECT_EQ(table.Cell(col, 0), kHeaders[col]);
+        EXPECT_EQ(table.ColWidth(col), kWidths[col]);
+        expected.push_back("width " + std::to_string(col) + "=" + std::to_string(kWidths[col]));
+        expected.push_back("cell " + std::to_string(col) + ",0=" + kHeaders[col]);
+    }
+    EXPECT_EQ(recorder.events, expected);
+    EXPECT_EQ(table.Cell(0, 1), "");
+}
+
+TEST(PrinterTable, CellsBeyondRowCountAreKeptOutOfView) {
+    TPrinterTable table;
+    table.SetCell(2, 7, "seven");
+    EXPECT_EQ(table.RowCount(), 3);
+    EXPECT_EQ(table.Cell(2, 7), "seven");
+
+    table.SetCell(0, 2, "two");
+    table.SetRowCount(2);
+    EXPECT_EQ(table.Cell(0, 2), "two");
+    table.SetRowCount(8);
+    EXPECT_EQ(table.Cell(0, 2), "two");
+    EXPECT_EQ(table.Cell(2, 7), "seven");
+
+    table.SetCell(5, std::numeric_limits<int>::max(), "far");
+    EXPECT_EQ(table.Cell(5, std::numeric_limits<int>::max()), "far");
+    EXPECT_EQ(table.Cell(5, std::numeric_limits<int>::max() - 1), "");
+}
+
+TEST(PrinterTable, OverwritingCellsKeepsTheirNeighbours) {
+    TPrinterTable table;
+    for (int row = 0; row < 200; ++row) {
+        for (int col = 0; col < 6; ++col) {
+            table.SetCell(col, row, std::to_string(col) + ":" + std::to_string(row));
+        }
+    }
+    table.SetCell(3, 70, std::string(1000, 'x'));  // longer
+    table.SetCell(1, 70, "");                      // emptied
+    table.SetCell(4, 70, "y");                     // shorter
+    for (int row = 0; row < 200; ++row) {
+        for (int col = 0; col < 6; ++col) {
+            SCOPED_TRACE(std::to_string(col) + "," + std::to_string(row));
+            std::string expected = std::to_string(col) + ":" + std::to_string(row);
+            if (row == 70 && col == 3) expected = std::string(1000, 'x');
+            if (row == 70 && col == 1) expected = "";
+            if (row == 70 && col == 4) expected = "y";
+            EXPECT_EQ(table.Cell(col, row), expected);
+        }
+    }
+}
+
+TEST(PrinterTable, TextsAreStoredByteForByte) {
+    TPrinterTable table;
+    const std::string texts[] = {std::string("a\0b", 3), "\xff\xfe invalid", "\r\n\t", "😀&<b>"};
+    for (int col = 0; col < 4; ++col) table.SetCell(col, 1, texts[col]);
+    for (int col = 0; col < 4; ++col) EXPECT_EQ(table.Cell(col, 1), texts[col]);
+}
+
+TEST(PrinterTable, BadCallsThrow) {
+    TPrinterTable table;
+    EXPECT_THROW(table.Cell(-1, 0), std::out_of_range);
+    EXPECT_THROW(table.Cell(6, 0), std::out_of_range);
+    EXPECT_THROW(table.Cell(0, -1), std::out_of_range);
+    EXPECT_THROW(table.SetCell(6, 1, "x"), std::out_of_range);
+    EXPECT_THROW(table.SetCell(0, -1, "x"), std::out_of_range);
+    EXPECT_THROW(table.ColWidth(6), std::out_of_range);
+    EXPECT_THROW(table.SetColWidth(-1, 10), std::out_of_range);
+    EXPECT_THROW(table.SetColWidth(0, -1), std::invalid_argument);
+    EXPECT_THROW(table.SetRowCount(0), std::invalid_argument);
+    EXPECT_THROW(table.SetRowCount(std::numeric_limits<int>::min()), std::invalid_argument);
+    EXPECT_EQ(table.RowCount(), 3);
+    EXPECT_EQ(table.ColWidth(0), 64);
+}
+
+TEST(PrinterTable, AddAndDeleteRowsAtTheEnd) {
+    TPrinterTable table;
+    AddRow(table);
+    EXPECT_EQ(table.RowCount(), 4);
+    DeleteRow(table);
+    DeleteRow(table);
+    EXPECT_EQ(table.RowCount(), 2);
+    DeleteRow(table);  // the header and one data row always stay
+    EXPECT_EQ(table.RowCount(), 2);
+
+    table.SetRowCount(std::numeric_limits<int>::max());
+    AddRow(table);
+    EXPECT_EQ(table.RowCount(), std::numeric_limits<int>::max());
+}
+
+TEST(PrinterTable, DeleteThenAddBringsTheRowBack) {
+    TPrinterTable table;
+    FillTable(table);
+    table.SetRowCount(6);
+    DeleteRow(table);
+    EXPECT_EQ(table.RowCount(), 5);
+    AddRow(table);
+    EXPECT_EQ(Row(table, 5), kSamples[4]);
+}
+
+TEST(PrinterTable, FillTableWritesTheSamplesOnly) {
+    TPrinterTable table;
+    SetUpTable(table);
+    FillTable(table);
+    EXPECT_EQ(table.RowCount(), 3);  // rows 3 to 5 wait out of view
+    for (int row = 1; row <= 5; ++row) EXPECT_EQ(Row(table, row), kSamples[row - 1]);
+    for (int i = 0; i < 3; ++i) AddRow(table);
+    EXPECT_EQ(Row(table, 5), kSamples[4]);
+    EXPECT_EQ(table.Cell(0, 0), "наименование");
+}
+
+TEST(PrinterTable, FillTableRestoresEditedRowsAndLeavesRowSix) {
+    TPrinterTable table;
+    table.SetRowCount(7);
+    for (int row = 1; row <= 6; ++row) {
+        for (int col = 0; col < 6; ++col) table.SetCell(col, row, "edited");
+    }
+    FillTable(table);
+    FillTable(table);  // twice is the same as once
+    for (int row = 1; row <= 5; ++row) EXPECT_EQ(Row(table, row), kSamples[row - 1]);
+    EXPECT_EQ(Row(table, 6), std::vector<std::string>(6, "edited"));
+    EXPECT_EQ(table.RowCount(), 7);
+}
+
+TEST(PrinterTable, ObserverHearsRowCountChangesAroundTheChange) {
+    TPrinterTable table;
+    TRecorder recorder;
+    recorder.table = &table;
+    table.SetObserver(&recorder);
+    AddRow(table);
+    DeleteRow(table);
+    table.SetRowCount(3);  // no change, no event
+    table.SetCell(1, 9, "x");
+    EXPECT_EQ(recorder.events,
+              (std::vector<std::string>{"about 3->4 at 3", "rows 3->4 at 4", "about 4->3 at 4",
+                                        "rows 4->3 at 3", "cell 1,9=x"}));
+}
+
+}  // namespace
