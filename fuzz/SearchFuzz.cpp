@@ -1,0 +1,108 @@
+// Builds a small table from arbitrary bytes, searches it, and checks the matches and the error
+// against a plain restatement of the search rule.
+#include <cstdint>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "catalog/Conversions.h"
+#include "catalog/Exceptions.h"
+#include "catalog/PrinterSearch.h"
+
+namespace {
+
+// Reads short texts from the input; a few fixed ones make matches and valid numbers likely.
+class TInput {
+  public:
+    TInput(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+
+    std::uint8_t Byte() { return pos_ < size_ ? data_[pos_++] : 0; }
+
+    std::string Text() {
+        static const char* const kCommon[] = {
+            "", "Лазерный", "Струйный", "0", "1", "-1", "5599", " 42", "$1F", "2147483648", "x"};
+        const std::uint8_t head = Byte();
+        if (head < 128) return kCommon[head % std::size(kCommon)];
+        std::string text;
+        for (int length = head % 12; length > 0 && pos_ < size_; --length) {
+            text.push_back(static_cast<char>(Byte()));
+        }
+        return text;
+    }
+
+  private:
+    const std::uint8_t* data_;
+    std::size_t size_;
+    std::size_t pos_ = 0;
+};
+
+std::string Entry(int row, const std::vector<std::string>& cells, std::int32_t speed,
+                  std::int32_t price) {
+    return std::to_string(row) + ") " + cells[0] + "\r    " + cells[1] + ", " +
+           std::to_string(speed) + " стр/мин, " + std::to_string(price) + " руб\r\r";
+}
+
+std::optional<std::int32_t> TryConvert(const std::string& text) {
+    try {
+        return StrToInt(text);
+    } catch (const EConvertError&) {
+        return std::nullopt;
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    TInput input(data, size);
+    TPrinterTable table;
+    table.SetRowCount(1 + input.Byte() % 6);
+    const int writtenRows = input.Byte() % 8;  // may stop short of RowCount or pass it
+    std::vector<std::vector<std::string>> rows(writtenRows + 1, std::vector<std::string>(6));
+    for (int row = 1; row <= writtenRows; ++row) {
+        for (int col = 0; col < 6; ++col) {
+            rows[row][col] = input.Text();
+            table.SetCell(col, row, rows[row][col]);
+        }
+    }
+    const std::string wantedType = input.Text();
+    const std::string maxPrice = input.Text();
+
+    // The rule: every number of every row in view, in order, then the maximum; then the matches.
+    std::string expectedText;
+    std::string expectedError;
+    for (int row = 1; row < table.RowCount() && expectedError.empty(); ++row) {
+        const std::vector<std::string> cells =
+            row <= writtenRows ? rows[row] : std::vector<std::string>(6);
+        for (int i = 0; i < 3 && expectedError.empty(); ++i) {
+            if (!TryConvert(cells[3 + i])) {
+                expectedError = "'" + cells[3 + i] + "' is not a valid integer value";
+            }
+        }
+    }
+    std::optional<std::int32_t> maximum;
+    if (expectedError.empty()) {
+        maximum = TryConvert(maxPrice);
+        if (!maximum) expectedError = "'" + maxPrice + "' is not a valid integer value";
+    }
+    if (expectedError.empty()) {
+        for (int row = 1; row < table.RowCount(); ++row) {
+            const std::vector<std::string> cells =
+                row <= writtenRows ? rows[row] : std::vector<std::string>(6);
+            const std::int32_t price = StrToInt(cells[4]);
+            if (cells[2] == wantedType && StrToInt(cells[5]) > 0 && price <= *maximum) {
+                expectedText += Entry(row, cells, StrToInt(cells[3]), price);
+            }
+        }
+    }
+
+    try {
+        const std::string text = FindPrinters(table, wantedType, maxPrice);
+        if (!expectedError.empty() || text != expectedText) std::abort();
+    } catch (const EConvertError& e) {
+        if (e.Message() != expectedError) std::abort();
+    }
+    if (PrinterArray.size() != static_cast<std::size_t>(table.RowCount())) std::abort();
+    return 0;
+}
