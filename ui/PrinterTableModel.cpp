@@ -1,0 +1,89 @@
+#include "ui/PrinterTableModel.h"
+
+#include <string>
+
+TPrinterTableModel::TPrinterTableModel(TPrinterTable& table, QObject* parent)
+    : QAbstractTableModel(parent), table_(table) {
+    table_.SetObserver(this);
+}
+
+TPrinterTableModel::~TPrinterTableModel() {
+    table_.SetObserver(nullptr);
+}
+
+int TPrinterTableModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : table_.RowCount() - table_.FixedRows();
+}
+
+int TPrinterTableModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : table_.ColCount();
+}
+
+QVariant TPrinterTableModel::data(const QModelIndex& index, int role) const {
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    if (role != Qt::DisplayRole && role != Qt::EditRole) return {};
+    const std::string_view text = table_.Cell(index.column(), index.row() + table_.FixedRows());
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QVariant TPrinterTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
+    if (section < 0 || section >= table_.ColCount()) return {};
+    const std::string_view text = table_.Cell(section, 0);
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+Qt::ItemFlags TPrinterTableModel::flags(const QModelIndex& index) const {
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return Qt::NoItemFlags;
+    return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsEditable | Qt::ItemNeverHasChildren;
+}
+
+bool TPrinterTableModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (role != Qt::EditRole) return false;
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return false;
+    // The table tells CellChanged, which emits dataChanged.
+    table_.SetCell(index.column(), index.row() + table_.FixedRows(),
+                   value.toString().toStdString());
+    return true;
+}
+
+void TPrinterTableModel::RowCountAboutToChange(int oldCount, int newCount) {
+    const int fixed = table_.FixedRows();
+    if (newCount > oldCount) {
+        pending_ = TPendingChange::Insert;
+        beginInsertRows(QModelIndex(), oldCount - fixed, newCount - fixed - 1);
+    } else if (newCount < oldCount) {
+        pending_ = TPendingChange::Remove;
+        beginRemoveRows(QModelIndex(), newCount - fixed, oldCount - fixed - 1);
+    }
+}
+
+void TPrinterTableModel::RowCountChanged(int, int) {
+    switch (pending_) {
+        case TPendingChange::Insert:
+            endInsertRows();
+            break;
+        case TPendingChange::Remove:
+            endRemoveRows();
+            break;
+        case TPendingChange::None:
+            break;
+    }
+    pending_ = TPendingChange::None;
+}
+
+void TPrinterTableModel::CellChanged(int col, int row) {
+    if (row < table_.FixedRows()) {
+        emit headerDataChanged(Qt::Horizontal, col, col);
+    } else if (row < table_.RowCount()) {
+        const QModelIndex changed = index(row - table_.FixedRows(), col);
+        emit dataChanged(changed, changed, {Qt::DisplayRole, Qt::EditRole});
+    }
+}
+
+void TPrinterTableModel::ColWidthChanged(int col) {
+    emit ColumnWidthChanged(col, table_.ColWidth(col));
+}

@@ -1,0 +1,40 @@
+// Shows a TPrinterTable to Qt's item views without copying it: table row 0 is the horizontal
+// header, table row r is model row r - 1. Every change of the table, whoever makes it, arrives
+// here as an observer call and leaves as the matching model signal.
+#pragma once
+
+#include <QAbstractTableModel>
+
+#include "catalog/PrinterTable.h"
+
+class TPrinterTableModel : public QAbstractTableModel, private TTableObserver {
+    Q_OBJECT
+
+  public:
+    // Becomes the table's observer until destroyed; the table must outlive the model.
+    explicit TPrinterTableModel(TPrinterTable& table, QObject* parent = nullptr);
+    ~TPrinterTableModel() override;
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+
+  signals:
+    // The table's width of a column changed; views size their sections from it.
+    void ColumnWidthChanged(int column, int width);
+
+  private:
+    void RowCountAboutToChange(int oldCount, int newCount) override;
+    void RowCountChanged(int oldCount, int newCount) override;
+    void CellChanged(int col, int row) override;
+    void ColWidthChanged(int col) override;
+
+    enum class TPendingChange { None, Insert, Remove };
+
+    TPrinterTable& table_;
+    TPendingChange pending_ = TPendingChange::None;
+};

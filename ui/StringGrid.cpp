@@ -1,0 +1,202 @@
+#include "ui/StringGrid.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+#include "ui/GridCellDelegate.h"
+#include "ui/GridHeader.h"
+#include "ui/PrinterTableModel.h"
+
+namespace {
+
+bool IsTabKey(const QKeyEvent* event) {
+    return event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab;
+}
+
+// X11 sends Shift+Tab as Backtab; synthetic events may send Tab with Shift.
+bool IsBackwardTab(const QKeyEvent* event) {
+    return event->key() == Qt::Key_Backtab || (event->modifiers() & Qt::ShiftModifier);
+}
+
+}  // namespace
+
+TStringGrid::TStringGrid(QWidget* parent)
+    : QTableView(parent), model_(std::make_unique<TPrinterTableModel>(table_)) {
+    setHorizontalHeader(new TGridHeader(this));
+    setItemDelegate(new TGridCellDelegate(this));
+
+    QHeaderView* rows = verticalHeader();
+    rows->hide();
+    rows->setMinimumSectionSize(0);
+    rows->setSectionResizeMode(QHeaderView::Fixed);
+    rows->setDefaultSectionSize(table_.DefaultRowHeight());
+
+    QHeaderView* columns = horizontalHeader();
+    columns->setDefaultSectionSize(table_.DefaultColWidth());
+    columns->setFixedHeight(table_.DefaultRowHeight());
+
+    setModel(model_.get());
+    for (int column = 0; column < table_.ColCount(); ++column)
+        ApplyColWidth(column, table_.ColWidth(column));
+    connect(model_.get(), &TPrinterTableModel::ColumnWidthChanged, this,
+            &TStringGrid::ApplyColWidth);
+    connect(model_.get(), &QAbstractItemModel::rowsInserted, this, &TStringGrid::KeepCurrentCell);
+
+    setShowGrid(true);
+    setGridStyle(Qt::SolidLine);
+    setWordWrap(false);
+    setTextElideMode(Qt::ElideNone);
+    setCornerButtonEnabled(false);
+    setSortingEnabled(false);
+    setDragEnabled(false);
+    setTabKeyNavigation(true);
+    setSelectionMode(QAbstractItemView::ContiguousSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setFocusPolicy(Qt::StrongFocus);
+
+    KeepCurrentCell();
+}
+
+TStringGrid::~TStringGrid() = default;
+
+void TStringGrid::ApplyColWidth(int column, int width) {
+    horizontalHeader()->resizeSection(column, width);
+}
+
+// The first data cell becomes current whenever the table has data rows and nothing is current.
+void TStringGrid::KeepCurrentCell() {
+    if (!currentIndex().isValid() && model_->rowCount() > 0)
+        selectionModel()->setCurrentIndex(model_->index(0, 0), QItemSelectionModel::ClearAndSelect);
+}
+
+bool TStringGrid::event(QEvent* event) {
+    // Ctrl+Tab would move the cell in QAbstractItemView; here it does nothing.
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (IsTabKey(key) && (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            key->accept();
+            return true;
+        }
+    }
+    return QTableView::event(event);
+}
+
+bool TStringGrid::focusNextPrevChild(bool next) {
+    // A grid being hidden hands the focus on as any widget does.
+    if (!isVisible()) return QTableView::focusNextPrevChild(next);
+    MoveByTab(next);
+    return true;
+}
+
+void TStringGrid::MoveByTab(bool forward) {
+    const int rows = model_->rowCount();
+    const int columns = model_->columnCount();
+    if (rows <= 0) return;
+    QModelIndex current = currentIndex();
+    int row = current.isValid() ? current.row() : 0;
+    int column = current.isValid() ? current.column() : -1;
+    if (forward) {
+        if (++column == columns) {
+            column = 0;
+            if (++row == rows) row = 0;
+        }
+    } else {
+        if (--column < 0) {
+            column = columns - 1;
+            if (--row < 0) row = rows - 1;
+        }
+    }
+    selectionModel()->setCurrentIndex(model_->index(row, column),
+                                      QItemSelectionModel::ClearAndSelect);
+}
+
+void TStringGrid::keyPressEvent(QKeyEvent* event) {
+    const Qt::KeyboardModifiers modifiers = event->modifiers();
+    switch (event->key()) {
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+            if (!(modifiers & (Qt::ControlModifier | Qt::AltModifier)))
+                MoveByTab(!IsBackwardTab(event));
+            event->accept();
+            return;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (state() != EditingState) edit(currentIndex());
+            event->accept();
+            return;
+        case Qt::Key_F2:
+            edit(currentIndex());
+            event->accept();
+            return;
+        case Qt::Key_Escape:
+            event->accept();
+            return;
+        case Qt::Key_Backspace:
+            // Opens the editor with all its text selected and passes the key on, which clears it.
+            edit(currentIndex(), AnyKeyPressed, event);
+            event->accept();
+            return;
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+            QTableView::keyPressEvent(event);
+            return;
+        default:
+            break;
+    }
+    const QString text = event->text();
+    if (!text.isEmpty() && text.front().isPrint() &&
+        !(modifiers & (Qt::ControlModifier | Qt::MetaModifier))) {
+        edit(currentIndex(), AnyKeyPressed, event);
+        event->accept();
+        return;
+    }
+    event->ignore();
+}
+
+void TStringGrid::PressCell(QMouseEvent* event) {
+    event->accept();
+    if (event->button() != Qt::LeftButton) return;
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (!index.isValid()) return;
+    if (index == currentIndex()) {
+        edit(index);
+        return;
+    }
+    selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+}
+
+void TStringGrid::mousePressEvent(QMouseEvent* event) {
+    PressCell(event);
+}
+
+// The second press of a double click is one more press: on the cell just made current it opens
+// the editor.
+void TStringGrid::mouseDoubleClickEvent(QMouseEvent* event) {
+    PressCell(event);
+}
+
+// Dragging selects nothing while cells can be edited.
+void TStringGrid::mouseMoveEvent(QMouseEvent* event) {
+    event->accept();
+}
+
+void TStringGrid::mouseReleaseEvent(QMouseEvent* event) {
+    event->accept();
+}
+
+void TStringGrid::selectionChanged(const QItemSelection& selected,
+                                   const QItemSelection& deselected) {
+    // QTableView's override lists every selected index for accessibility, millions of them when
+    // the selection spans the table; the repaint is all the grid needs.
+    QAbstractItemView::selectionChanged(selected, deselected);
+}

@@ -1,0 +1,43 @@
+// The grid of texts on the main window: it owns the printer table and shows it, row 0 as a fixed
+// header, with an editor for the data cells. It only routes keys and the mouse; the texts live
+// in the table, and what the catalogue operations change there shows at once.
+#pragma once
+
+#include <QTableView>
+#include <memory>
+
+#include "catalog/PrinterTable.h"
+
+class TPrinterTableModel;
+
+class TStringGrid : public QTableView {
+    Q_OBJECT
+
+  public:
+    explicit TStringGrid(QWidget* parent = nullptr);
+    ~TStringGrid() override;
+
+    TPrinterTable& Table() { return table_; }
+    const TPrinterTable& Table() const { return table_; }
+
+  protected:
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
+    void selectionChanged(const QItemSelection& selected,
+                          const QItemSelection& deselected) override;
+
+  private:
+    void MoveByTab(bool forward);
+    void PressCell(QMouseEvent* event);
+    void ApplyColWidth(int column, int width);
+    void KeepCurrentCell();
+
+    TPrinterTable table_;
+    // Declared after the table: the model leaves the table's observer slot before it goes.
+    std::unique_ptr<TPrinterTableModel> model_;
+};
