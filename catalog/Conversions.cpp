@@ -1,7 +1,6 @@
 #include "catalog/Conversions.h"
 
 #include <charconv>
-#include <optional>
 
 #include "catalog/Exceptions.h"
 
@@ -14,44 +13,43 @@ int HexDigit(char c) {
     return -1;
 }
 
-// The digits as a 32-bit pattern; nothing when there are none, one is not hexadecimal, or a
+// The digits as a 32-bit pattern; false when there are none, one is not hexadecimal, or a
 // ninth significant digit would be shifted in.
-std::optional<std::uint32_t> ReadHex(std::string_view digits) {
-    if (digits.empty()) return std::nullopt;
+bool ReadHex(std::string_view digits, std::uint32_t& bits) {
+    if (digits.empty()) return false;
     std::uint32_t value = 0;
     for (char c : digits) {
         const int d = HexDigit(c);
-        if (d < 0 || value > 0x0FFFFFFFu) return std::nullopt;
+        if (d < 0 || value > 0x0FFFFFFFu) return false;
         value = (value << 4) | static_cast<std::uint32_t>(d);
     }
-    return value;
+    bits = value;
+    return true;
 }
 
-// The magnitude of the digits, up to 2147483649; nothing when there are none, one is not a
-// decimal digit, or the value would pass 2147483649.
-std::optional<std::uint32_t> ReadDecimal(std::string_view digits) {
-    if (digits.empty()) return std::nullopt;
+// The magnitude of the digits, at most `limit`; false when there are none, one is not a
+// decimal digit, or the value passes the limit.
+bool ReadDecimal(std::string_view digits, std::uint32_t limit, std::uint32_t& magnitude) {
+    if (digits.empty()) return false;
     std::uint32_t value = 0;
     for (char c : digits) {
-        if (c < '0' || c > '9' || value > 214748364u) return std::nullopt;
+        if (c < '0' || c > '9' || value > 214748364u) return false;
         value = value * 10 + static_cast<std::uint32_t>(c - '0');
     }
-    return value;
+    if (value > limit) return false;
+    magnitude = value;
+    return true;
 }
 
-bool StartsHex(std::string_view s, std::size_t& prefixLength) {
-    if (!s.empty() && (s[0] == '$' || s[0] == 'x' || s[0] == 'X')) {
-        prefixLength = 1;
-        return true;
-    }
-    if (s.size() >= 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
-        prefixLength = 2;
-        return true;
-    }
-    return false;
+std::size_t HexPrefixLength(std::string_view s) {
+    if (!s.empty() && (s[0] == '$' || s[0] == 'x' || s[0] == 'X')) return 1;
+    if (s.size() >= 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) return 2;
+    return 0;
 }
 
-std::optional<std::int32_t> TryStrToInt(std::string_view text) {
+// Plain bool and out-parameter rather than std::optional: this runs three times per row of
+// every search, and returning the optional through memory stalled it.
+bool ParseInt(std::string_view text, std::int32_t& result) {
     std::string_view s = text;
     while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
     bool negative = false;
@@ -59,26 +57,36 @@ std::optional<std::int32_t> TryStrToInt(std::string_view text) {
         negative = s.front() == '-';
         s.remove_prefix(1);
     }
-    std::size_t prefixLength = 0;
-    if (StartsHex(s, prefixLength)) {
-        const auto bits = ReadHex(s.substr(prefixLength));
-        if (!bits) return std::nullopt;
-        // Two's complement throughout, so that "-$80000000" wraps to the lowest value.
-        return static_cast<std::int32_t>(negative ? 0u - *bits : *bits);
+    std::uint32_t bits = 0;
+    if (const std::size_t prefix = HexPrefixLength(s)) {
+        if (!ReadHex(s.substr(prefix), bits)) return false;
+    } else if (!ReadDecimal(s, negative ? 2147483648u : 2147483647u, bits)) {
+        return false;
     }
-    const auto magnitude = ReadDecimal(s);
-    if (!magnitude || *magnitude > (negative ? 2147483648u : 2147483647u)) return std::nullopt;
-    return static_cast<std::int32_t>(negative ? 0u - *magnitude : *magnitude);
+    // Two's complement throughout, so that "-$80000000" and "-2147483648" give the lowest value.
+    result = static_cast<std::int32_t>(negative ? 0u - bits : bits);
+    return true;
 }
 
-}  // namespace
-
-std::int32_t StrToInt(std::string_view text) {
-    if (const auto value = TryStrToInt(text)) return *value;
+[[noreturn]] void ThrowNotAnInteger(std::string_view text) {
     std::string message;
     message.reserve(text.size() + 32);
     message.append("'").append(text).append("' is not a valid integer value");
     throw EConvertError(std::move(message));
+}
+
+}  // namespace
+
+std::optional<std::int32_t> TryStrToInt(std::string_view text) {
+    std::int32_t value = 0;
+    if (ParseInt(text, value)) return value;
+    return std::nullopt;
+}
+
+std::int32_t StrToInt(std::string_view text) {
+    std::int32_t value = 0;
+    if (!ParseInt(text, value)) ThrowNotAnInteger(text);
+    return value;
 }
 
 void AppendInt(std::string& out, std::int32_t value) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,9 @@
 // Throws EConvertError with the message "'<text>' is not a valid integer value", quoting the
 // whole text exactly as it was given.
 std::int32_t StrToInt(std::string_view text);
+
+// StrToInt without the exception: nothing when the text is not an integer.
+std::optional<std::int32_t> TryStrToInt(std::string_view text);
 
 // Plain decimal digits, "-" before a negative value, no leading zeros and no grouping.
 std::string IntToStr(std::int32_t value);

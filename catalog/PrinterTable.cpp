@@ -34,6 +34,18 @@ class TPrinterTable::TPage {
         return {bytes_.data() + begin, ends_[slot] - begin};
     }
 
+    std::array<std::string_view, kPrinterColumnCount> Row(int rowInPage) const {
+        const int first = rowInPage * kPrinterColumnCount;
+        std::uint32_t begin = first == 0 ? 0 : ends_[first - 1];
+        std::array<std::string_view, kPrinterColumnCount> texts;  // every element set below
+        for (int col = 0; col < kPrinterColumnCount; ++col) {
+            const std::uint32_t end = ends_[first + col];
+            texts[col] = std::string_view(bytes_.data() + begin, end - begin);
+            begin = end;
+        }
+        return texts;
+    }
+
     void SetCell(int slot, std::string_view text) {
         const std::uint32_t begin = slot == 0 ? 0 : ends_[slot - 1];
         const std::size_t oldLength = ends_[slot] - begin;
@@ -91,6 +103,13 @@ std::string_view TPrinterTable::Cell(int col, int row) const {
     CheckCell(col, row);
     const TPage* page = FindPage(row);
     return page ? page->Cell((row % kRowsPerPage) * kPrinterColumnCount + col) : std::string_view{};
+}
+
+std::array<std::string_view, kPrinterColumnCount> TPrinterTable::Row(int row) const {
+    CheckCell(0, row);
+    const TPage* page = FindPage(row);
+    if (!page) return {};
+    return page->Row(row % kRowsPerPage);
 }
 
 void TPrinterTable::SetCell(int col, int row, std::string text) {

@@ -48,6 +48,8 @@ class TPrinterTable {
     // the next change of the table. Throws std::out_of_range for a column outside 0..5 or a
     // negative row.
     std::string_view Cell(int col, int row) const;
+    // The six texts of a row at once, as Cell would give them; cheaper when reading row by row.
+    std::array<std::string_view, kPrinterColumnCount> Row(int row) const;
     // Stores the text, for any row from 0 up, within RowCount or beyond it. Same errors as Cell.
     void SetCell(int col, int row, std::string text);
 
