@@ -1,0 +1,39 @@
+// The same catalogue in an in-memory SQLite database, the yardstick for the search: one table
+// with typed columns, the table's row number as rowid, and the search as one prepared
+// statement that builds the same result text as FindPrinters. No index but the rowid, as the
+// printer table has none either.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "bench/TableGenerator.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+class TSqlitePrinterDb {
+  public:
+    // Loads rows 1 to `rows` of `generator` in one transaction. Throws std::runtime_error with
+    // SQLite's message on any failure.
+    TSqlitePrinterDb(const TTableGenerator& generator, int rows);
+    ~TSqlitePrinterDb();
+    TSqlitePrinterDb(const TSqlitePrinterDb&) = delete;
+    TSqlitePrinterDb& operator=(const TSqlitePrinterDb&) = delete;
+
+    // Every in-stock printer of exactly `wantedType` priced at most `maxPrice`, in row order,
+    // as the text FindPrinters gives. `maxPrice` is read with StrToInt.
+    std::string Find(std::string_view wantedType, std::string_view maxPrice);
+
+    // What SQLite itself counts as allocated, over all its connections.
+    static std::int64_t MemoryUsed();
+
+  private:
+    void Execute(const char* sql);
+    sqlite3_stmt* Prepare(const char* sql);
+    [[noreturn]] void Fail(const char* what) const;
+
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* search_ = nullptr;
+};
