@@ -6,18 +6,18 @@
 #include <string>
 
 class Exception : public std::exception {
-  public:
+public:
     explicit Exception(std::string message);
 
     const std::string& Message() const noexcept { return message_; }
     const char* what() const noexcept override { return message_.c_str(); }
 
-  private:
+private:
     std::string message_;
 };
 
 // A text that is not an integer in the syntax that StrToInt accepts.
 class EConvertError : public Exception {
-  public:
+public:
     using Exception::Exception;
 };

@@ -3,14 +3,11 @@
 #include <optional>
 
 #include "catalog/Conversions.h"
+#include "catalog/PrinterRow.h"
 
 std::vector<TPrinter> PrinterArray;
 
 namespace {
-
-constexpr int Col(TPrinterColumn column) {
-    return ColumnIndex(column);
-}
 
 // Writes only what differs: a repeated search over an unchanged table then reads the snapshot
 // instead of rewriting it, and a slot's strings keep their capacity, so nothing is allocated.
@@ -18,19 +15,22 @@ void Store(std::string& slot, std::string_view text) {
     if (slot != text) slot.assign(text);
 }
 
-void Store(std::int32_t& slot, std::string_view text) {
-    const std::int32_t value = StrToInt(text);
-    if (slot != value) slot = value;
+// The table has already read each number; a text that is not one is reported with the
+// conversion's own error.
+void Store(std::int32_t& slot, const TPrinterRow& row, TPrinterColumn column) {
+    const int i = NumericIndex(column);
+    if (!(row.parsed & (1u << i))) StrToInt(row.Text(column));  // throws
+    slot = row.numbers[i];
 }
 
-void ReadRow(const TPrinterTable& table, int row, TPrinter& printer) {
-    const auto cells = table.Row(row);
-    Store(printer.Name, cells[Col(TPrinterColumn::Name)]);
-    Store(printer.Manufacturer, cells[Col(TPrinterColumn::Manufacturer)]);
-    Store(printer.PrinterType, cells[Col(TPrinterColumn::PrinterType)]);
-    Store(printer.Speed, cells[Col(TPrinterColumn::Speed)]);
-    Store(printer.Price, cells[Col(TPrinterColumn::Price)]);
-    Store(printer.Quantity, cells[Col(TPrinterColumn::Quantity)]);
+void ReadRow(const TPrinterTable& table, int index, TPrinterRow& row, TPrinter& printer) {
+    table.ReadRow(index, row);
+    Store(printer.Name, row.Text(TPrinterColumn::Name));
+    Store(printer.Manufacturer, row.Text(TPrinterColumn::Manufacturer));
+    Store(printer.PrinterType, row.Text(TPrinterColumn::PrinterType));
+    Store(printer.Speed, row, TPrinterColumn::Speed);
+    Store(printer.Price, row, TPrinterColumn::Price);
+    Store(printer.Quantity, row, TPrinterColumn::Quantity);
 }
 
 void AppendEntry(std::string& result, int row, const TPrinter& printer) {
@@ -54,12 +54,13 @@ std::string FindPrinters(const TPrinterTable& table, std::string_view wantedType
     const std::optional<std::int32_t> maximum = TryStrToInt(maxPrice);
 
     std::string result;
-    for (int row = 1; row < rowCount; ++row) {
-        TPrinter& printer = PrinterArray[row];
-        ReadRow(table, row, printer);
+    TPrinterRow row;
+    for (int index = 1; index < rowCount; ++index) {
+        TPrinter& printer = PrinterArray[index];
+        ReadRow(table, index, row, printer);
         if (maximum && printer.Quantity > 0 && printer.Price <= *maximum &&
             printer.PrinterType == wantedType) {
-            AppendEntry(result, row, printer);
+            AppendEntry(result, index, printer);
         }
     }
     if (!maximum) StrToInt(maxPrice);  // throws its conversion error

@@ -6,9 +6,7 @@
 
 namespace {
 
-// Small pages keep an edit cheap: writing a cell moves at most one page's bytes.
-constexpr int kRowsPerPage = 64;
-constexpr int kCellsPerPage = kRowsPerPage * kPrinterColumnCount;
+constexpr int kRowsPerPage = TPrinterPage::kRows;
 
 void CheckColumn(int col) {
     if (col < 0 || col >= kPrinterColumnCount) {
@@ -24,44 +22,6 @@ void CheckCell(int col, int row) {
 }
 
 }  // namespace
-
-// The texts of kRowsPerPage consecutive rows, back to back in one buffer. ends_[i] is where
-// cell i (row-major within the page) ends, so a cell costs four bytes beyond its text.
-class TPrinterTable::TPage {
-  public:
-    std::string_view Cell(int slot) const {
-        const std::uint32_t begin = slot == 0 ? 0 : ends_[slot - 1];
-        return {bytes_.data() + begin, ends_[slot] - begin};
-    }
-
-    std::array<std::string_view, kPrinterColumnCount> Row(int rowInPage) const {
-        const int first = rowInPage * kPrinterColumnCount;
-        std::uint32_t begin = first == 0 ? 0 : ends_[first - 1];
-        std::array<std::string_view, kPrinterColumnCount> texts;  // every element set below
-        for (int col = 0; col < kPrinterColumnCount; ++col) {
-            const std::uint32_t end = ends_[first + col];
-            texts[col] = std::string_view(bytes_.data() + begin, end - begin);
-            begin = end;
-        }
-        return texts;
-    }
-
-    void SetCell(int slot, std::string_view text) {
-        const std::uint32_t begin = slot == 0 ? 0 : ends_[slot - 1];
-        const std::size_t oldLength = ends_[slot] - begin;
-        if (bytes_.size() - oldLength + text.size() > std::numeric_limits<std::uint32_t>::max()) {
-            throw std::length_error("printer table: too much text in one block of rows");
-        }
-        bytes_.replace(begin, oldLength, text);
-        const auto delta =
-            static_cast<std::uint32_t>(text.size() - oldLength);  // wraps when shorter
-        for (int i = slot; i < kCellsPerPage; ++i) ends_[i] += delta;
-    }
-
-  private:
-    std::string bytes_;
-    std::array<std::uint32_t, kCellsPerPage> ends_{};
-};
 
 TPrinterTable::TPrinterTable() {
     colWidths_.fill(DefaultColWidth());
@@ -81,7 +41,7 @@ void TPrinterTable::SetRowCount(int rows) {
     if (observer_) observer_->RowCountChanged(old, rows);
 }
 
-const TPrinterTable::TPage* TPrinterTable::FindPage(int row) const {
+const TPrinterPage* TPrinterTable::FindPage(int row) const {
     const int index = row / kRowsPerPage;
     if (index == cachedPageIndex_) return cachedPage_;
     const auto it = pages_.find(index);
@@ -90,10 +50,10 @@ const TPrinterTable::TPage* TPrinterTable::FindPage(int row) const {
     return cachedPage_;
 }
 
-TPrinterTable::TPage& TPrinterTable::PageFor(int row) {
+TPrinterPage& TPrinterTable::PageFor(int row) {
     auto& page = pages_[row / kRowsPerPage];
     if (!page) {
-        page = std::make_unique<TPage>();
+        page = std::make_unique<TPrinterPage>();
         cachedPageIndex_ = -1;  // the cache may remember this page as missing
     }
     return *page;
@@ -101,21 +61,24 @@ TPrinterTable::TPage& TPrinterTable::PageFor(int row) {
 
 std::string_view TPrinterTable::Cell(int col, int row) const {
     CheckCell(col, row);
-    const TPage* page = FindPage(row);
-    return page ? page->Cell((row % kRowsPerPage) * kPrinterColumnCount + col) : std::string_view{};
+    const TPrinterPage* page = FindPage(row);
+    return page ? page->Cell(row % kRowsPerPage, col) : std::string_view{};
 }
 
-std::array<std::string_view, kPrinterColumnCount> TPrinterTable::Row(int row) const {
+void TPrinterTable::ReadRow(int row, TPrinterRow& out) const {
     CheckCell(0, row);
-    const TPage* page = FindPage(row);
-    if (!page) return {};
-    return page->Row(row % kRowsPerPage);
+    if (const TPrinterPage* page = FindPage(row)) {
+        page->ReadRow(row % kRowsPerPage, out);
+    } else {
+        out.texts.fill({});
+        out.parsed = 0;
+    }
 }
 
 void TPrinterTable::SetCell(int col, int row, std::string text) {
     CheckCell(col, row);
     if (text.empty() && !FindPage(row)) return;  // an empty text is what an unwritten cell reads
-    PageFor(row).SetCell((row % kRowsPerPage) * kPrinterColumnCount + col, text);
+    PageFor(row).SetCell(row % kRowsPerPage, col, text);
     if (observer_) observer_->CellChanged(col, row);
 }
 

@@ -15,22 +15,24 @@
 #include <string_view>
 
 #include "catalog/PrinterColumn.h"
+#include "catalog/PrinterPage.h"
+#include "catalog/PrinterRow.h"
 
 // Told of every change to a table, so that a view can follow it. RowCountAboutToChange comes
 // before RowCount changes and RowCountChanged after it; the others come after the change.
 class TTableObserver {
-  public:
+public:
     virtual void RowCountAboutToChange(int oldCount, int newCount) = 0;
     virtual void RowCountChanged(int oldCount, int newCount) = 0;
     virtual void CellChanged(int col, int row) = 0;
     virtual void ColWidthChanged(int col) = 0;
 
-  protected:
+protected:
     ~TTableObserver() = default;
 };
 
 class TPrinterTable {
-  public:
+public:
     TPrinterTable();
     ~TPrinterTable();
     TPrinterTable(const TPrinterTable&) = delete;
@@ -48,8 +50,8 @@ class TPrinterTable {
     // the next change of the table. Throws std::out_of_range for a column outside 0..5 or a
     // negative row.
     std::string_view Cell(int col, int row) const;
-    // The six texts of a row at once, as Cell would give them; cheaper when reading row by row.
-    std::array<std::string_view, kPrinterColumnCount> Row(int row) const;
+    // The whole row at once, its texts as Cell gives them; the fast way to read row by row.
+    void ReadRow(int row, TPrinterRow& out) const;
     // Stores the text, for any row from 0 up, within RowCount or beyond it. Same errors as Cell.
     void SetCell(int col, int row, std::string text);
 
@@ -64,20 +66,18 @@ class TPrinterTable {
     // At most one observer; nullptr detaches it. The table does not own it.
     void SetObserver(TTableObserver* observer) { observer_ = observer; }
 
-  private:
-    class TPage;
-
-    const TPage* FindPage(int row) const;
-    TPage& PageFor(int row);
+private:
+    const TPrinterPage* FindPage(int row) const;
+    TPrinterPage& PageFor(int row);
 
     int rowCount_ = 3;
     std::array<int, kPrinterColumnCount> colWidths_;
     // Rows are kept in pages of consecutive rows; only pages with a written cell exist.
-    std::map<int, std::unique_ptr<TPage>> pages_;
+    std::map<int, std::unique_ptr<TPrinterPage>> pages_;
     // The page of the last lookup: reading row after row costs one map search per page. The
     // program reads its table from one thread only.
     mutable int cachedPageIndex_ = -1;
-    mutable const TPage* cachedPage_ = nullptr;
+    mutable const TPrinterPage* cachedPage_ = nullptr;
     TTableObserver* observer_ = nullptr;
 };
 

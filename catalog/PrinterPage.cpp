@@ -1,0 +1,110 @@
+#include "catalog/PrinterPage.h"
+
+#include <cstring>
+#include <limits>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "catalog/Conversions.h"
+
+namespace {
+
+const char* ReadLength(const char* p, std::uint32_t& length) {
+    std::uint32_t value = 0;
+    int shift = 0;
+    unsigned char byte;
+    do {
+        byte = static_cast<unsigned char>(*p++);
+        value |= static_cast<std::uint32_t>(byte & 0x7F) << shift;
+        shift += 7;
+    } while (byte & 0x80);
+    length = value;
+    return p;
+}
+
+void AppendLength(std::string& out, std::size_t length) {
+    while (length >= 0x80) {
+        out.push_back(static_cast<char>((length & 0x7F) | 0x80));
+        length >>= 7;
+    }
+    out.push_back(static_cast<char>(length));
+}
+
+}  // namespace
+
+void TPrinterPage::ReadRow(int rowInPage, TPrinterRow& row) const {
+    const std::uint32_t begin = RowBegin(rowInPage);
+    if (begin == rowEnds_[rowInPage]) {
+        row.texts.fill({});
+        row.parsed = 0;
+        return;
+    }
+    const char* p = bytes_.data() + begin;
+    std::uint32_t lengths[kPrinterColumnCount];
+    for (std::uint32_t& length : lengths) p = ReadLength(p, length);
+    for (int col = 0; col < kPrinterColumnCount; ++col) {
+        row.texts[col] = std::string_view(p, lengths[col]);
+        p += lengths[col];
+    }
+    row.numbers = numbers_[rowInPage];
+    row.parsed = parsed_[rowInPage];
+}
+
+std::string_view TPrinterPage::Cell(int rowInPage, int col) const {
+    TPrinterRow row;
+    ReadRow(rowInPage, row);
+    return row.texts[col];
+}
+
+void TPrinterPage::SetCell(int rowInPage, int col, std::string_view text) {
+    TPrinterRow row;
+    ReadRow(rowInPage, row);
+    row.texts[col] = text;
+
+    std::string encoded;
+    bool empty = true;
+    std::size_t textBytes = 0;
+    for (std::string_view cell : row.texts) {
+        empty = empty && cell.empty();
+        textBytes += cell.size();
+    }
+    if (!empty) {
+        encoded.reserve(textBytes + 2 * kPrinterColumnCount);
+        for (std::string_view cell : row.texts) AppendLength(encoded, cell.size());
+        for (std::string_view cell : row.texts) encoded.append(cell);
+    }
+    const int numeric = col - ColumnIndex(TPrinterColumn::Speed);
+    const std::optional<std::int32_t> number =
+        numeric >= 0 ? TryStrToInt(text) : std::optional<std::int32_t>{};
+
+    const std::uint32_t begin = RowBegin(rowInPage);
+    ReplaceBytes(begin, rowEnds_[rowInPage] - begin, encoded);
+    const auto delta = static_cast<std::uint32_t>(encoded.size()) - (rowEnds_[rowInPage] - begin);
+    for (int i = rowInPage; i < kRows; ++i) rowEnds_[i] += delta;  // wraps when shorter
+
+    if (numeric >= 0) {
+        const auto bit = static_cast<std::uint8_t>(1u << numeric);
+        numbers_[rowInPage][numeric] = number.value_or(0);
+        parsed_[rowInPage] = static_cast<std::uint8_t>(number ? parsed_[rowInPage] | bit
+                                                              : parsed_[rowInPage] & ~bit);
+    }
+}
+
+void TPrinterPage::ReplaceBytes(std::uint32_t begin, std::uint32_t oldLength,
+                                std::string_view bytes) {
+    const std::size_t oldSize = bytes_.size();
+    const std::size_t newSize = oldSize - oldLength + bytes.size();
+    if (newSize > std::numeric_limits<std::uint32_t>::max()) {
+        throw std::length_error("printer table: too much text in one block of rows");
+    }
+    const std::size_t tail = oldSize - begin - oldLength;
+    if (newSize > bytes_.capacity()) {
+        // Grow by an eighth rather than doubling: the table's memory stays close to its text.
+        bytes_.reserve(newSize + newSize / 8 + 64);
+    }
+    if (newSize > oldSize) bytes_.resize(newSize);
+    std::memmove(bytes_.data() + begin + bytes.size(), bytes_.data() + begin + oldLength, tail);
+    if (!bytes.empty()) std::memcpy(bytes_.data() + begin, bytes.data(), bytes.size());
+    if (newSize < oldSize) bytes_.resize(newSize);
+}
