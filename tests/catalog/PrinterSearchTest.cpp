@@ -112,6 +112,16 @@ TEST_F(SampleTable, NumbersAreWrittenBackInPlainDecimal) {
     EXPECT_EQ(FindPrinters(table, "Лазерный", "3000"), kRicoh);
 }
 
+TEST_F(SampleTable, EditedNumbersAreSeenByTheNextSearch) {
+    table.SetCell(4, 2, "x2999");
+    EXPECT_EQ(ErrorOf("Лазерный", "6000"), ConvertMessage("x2999"));
+    table.SetCell(4, 2, "7000");
+    EXPECT_EQ(FindPrinters(table, "Лазерный", "6000"), kHp);
+    table.SetCell(4, 2, "2999");
+    table.SetCell(5, 1, "0");
+    EXPECT_EQ(FindPrinters(table, "Лазерный", "6000"), kRicoh);
+}
+
 TEST_F(SampleTable, AnEmptyAddedRowMakesEverySearchFail) {
     AddRow(table);  // row 6, never filled
     EXPECT_EQ(ErrorOf("Лазерный", "6000"), ConvertMessage(""));

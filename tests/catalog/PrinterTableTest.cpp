@@ -101,21 +101,24 @@ TEST(PrinterTable, CellsBeyondRowCountAreKeptOutOfView) {
 
 TEST(PrinterTable, OverwritingCellsKeepsTheirNeighbours) {
     TPrinterTable table;
-    for (int row = 0; row < 200; ++row) {
+    for (int row = 0; row < 600; ++row) {
         for (int col = 0; col < 6; ++col) {
             table.SetCell(col, row, std::to_string(col) + ":" + std::to_string(row));
         }
     }
+    // Rows 0 to 599 span several blocks of storage; row 70 and the last are rewritten.
     table.SetCell(3, 70, std::string(1000, 'x'));  // longer
     table.SetCell(1, 70, "");                      // emptied
     table.SetCell(4, 70, "y");                     // shorter
-    for (int row = 0; row < 200; ++row) {
+    for (int col = 0; col < 6; ++col) table.SetCell(col, 599, "");
+    for (int row = 0; row < 600; ++row) {
         for (int col = 0; col < 6; ++col) {
             SCOPED_TRACE(std::to_string(col) + "," + std::to_string(row));
             std::string expected = std::to_string(col) + ":" + std::to_string(row);
             if (row == 70 && col == 3) expected = std::string(1000, 'x');
             if (row == 70 && col == 1) expected = "";
             if (row == 70 && col == 4) expected = "y";
+            if (row == 599) expected = "";
             EXPECT_EQ(table.Cell(col, row), expected);
         }
     }
