@@ -113,8 +113,8 @@ TEST_F(SampleTable, NumbersAreWrittenBackInPlainDecimal) {
 }
 
 TEST_F(SampleTable, EditedNumbersAreSeenByTheNextSearch) {
-    table.SetCell(4, 2, "x2999");
-    EXPECT_EQ(ErrorOf("Лазерный", "6000"), ConvertMessage("x2999"));
+    table.SetCell(4, 2, "2999р");
+    EXPECT_EQ(ErrorOf("Лазерный", "6000"), ConvertMessage("2999р"));
     table.SetCell(4, 2, "7000");
     EXPECT_EQ(FindPrinters(table, "Лазерный", "6000"), kHp);
     table.SetCell(4, 2, "2999");
