@@ -66,6 +66,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             table.SetCell(col, row, rows[row][col]);
         }
     }
+    // Edits over the written cells, as a user retyping them would make.
+    for (int edits = input.Byte() % 8; edits > 0 && writtenRows > 0; --edits) {
+        const int row = 1 + input.Byte() % writtenRows;
+        const int col = input.Byte() % 6;
+        rows[row][col] = input.Text();
+        table.SetCell(col, row, rows[row][col]);
+    }
     const std::string wantedType = input.Text();
     const std::string maxPrice = input.Text();
 
