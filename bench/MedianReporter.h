@@ -11,7 +11,7 @@
 #include <vector>
 
 class TMedianReporter : public benchmark::ConsoleReporter {
-  public:
+public:
     bool ReportContext(const Context& context) override;
     void ReportRuns(const std::vector<Run>& runs) override;
 
@@ -19,7 +19,7 @@ class TMedianReporter : public benchmark::ConsoleReporter {
     std::optional<double> Seconds(const std::string& name) const;
     int Repetitions() const { return repetitions_; }
 
-  private:
+private:
     bool contextPrinted_ = false;
     int repetitions_ = 1;
     std::map<std::string, double> seconds_;

@@ -14,7 +14,7 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 class TSqlitePrinterDb {
-  public:
+public:
     // Loads rows 1 to `rows` of `generator` in one transaction. Throws std::runtime_error with
     // SQLite's message on any failure.
     TSqlitePrinterDb(const TTableGenerator& generator, int rows);
@@ -29,7 +29,7 @@ class TSqlitePrinterDb {
     // What SQLite itself counts as allocated, over all its connections.
     static std::int64_t MemoryUsed();
 
-  private:
+private:
     void Execute(const char* sql);
     sqlite3_stmt* Prepare(const char* sql);
     [[noreturn]] void Fail(const char* what) const;

@@ -12,7 +12,7 @@ namespace {
 
 // splitmix64: a whole, well-mixed 64-bit value per call from a plain counter.
 class TRandom {
-  public:
+public:
     explicit TRandom(std::uint64_t state) : state_(state) {}
 
     std::uint64_t Next() {
@@ -30,7 +30,7 @@ class TRandom {
         return items[Next() % std::size(items)];
     }
 
-  private:
+private:
     std::uint64_t state_;
 };
 

@@ -11,7 +11,7 @@
 #include "catalog/PrinterTable.h"
 
 class TTableGenerator {
-  public:
+public:
     static constexpr std::array<std::string_view, 5> kTypes = {
         "Лазерный", "Струйный", "Светодиодный", "Матричный", "Термический",
     };
@@ -24,6 +24,6 @@ class TTableGenerator {
     // SetUpTable, RowCount rows + 1, and every cell of rows 1 to `rows` written with SetCell.
     void Fill(TPrinterTable& table, int rows) const;
 
-  private:
+private:
     std::uint64_t seed_;
 };
