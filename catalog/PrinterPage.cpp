@@ -42,7 +42,16 @@ void TPrinterPage::ReadRow(int rowInPage, TPrinterRow& row) const {
     }
     const char* p = bytes_.data() + begin;
     std::uint32_t lengths[kPrinterColumnCount];
-    for (std::uint32_t& length : lengths) p = ReadLength(p, length);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(p);
+    unsigned highBits = 0;
+    for (int col = 0; col < kPrinterColumnCount; ++col) highBits |= bytes[col];
+    if ((highBits & 0x80) == 0) {
+        // The usual row: six cells shorter than 128 bytes, one length byte each.
+        for (int col = 0; col < kPrinterColumnCount; ++col) lengths[col] = bytes[col];
+        p += kPrinterColumnCount;
+    } else {
+        for (std::uint32_t& length : lengths) p = ReadLength(p, length);
+    }
     for (int col = 0; col < kPrinterColumnCount; ++col) {
         row.texts[col] = std::string_view(p, lengths[col]);
         p += lengths[col];
