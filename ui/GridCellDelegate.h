@@ -8,7 +8,7 @@
 class TGridCellDelegate : public QStyledItemDelegate {
     Q_OBJECT
 
-  public:
+public:
     explicit TGridCellDelegate(QObject* parent = nullptr);
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
@@ -17,6 +17,6 @@ class TGridCellDelegate : public QStyledItemDelegate {
     void setModelData(QWidget* editor, QAbstractItemModel* model,
                       const QModelIndex& index) const override;
 
-  protected:
+protected:
     bool eventFilter(QObject* object, QEvent* event) override;
 };

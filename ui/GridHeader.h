@@ -7,10 +7,10 @@
 class TGridHeader : public QHeaderView {
     Q_OBJECT
 
-  public:
+public:
     explicit TGridHeader(QWidget* parent = nullptr);
 
-  protected:
+protected:
     // Never asks the selection model: QHeaderView's own painting does, once per row of a
     // selection that spans the table, which is far too slow with a million rows.
     void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;

@@ -1,5 +1,6 @@
 #include "ui/PrinterTableModel.h"
 
+#include <stdexcept>
 #include <string>
 
 TPrinterTableModel::TPrinterTableModel(TPrinterTable& table, QObject* parent)
@@ -11,6 +12,11 @@ TPrinterTableModel::~TPrinterTableModel() {
     table_.SetObserver(nullptr);
 }
 
+bool TPrinterTableModel::IsCell(const QModelIndex& index) const {
+    return index.isValid() && index.model() == this && !index.parent().isValid() &&
+           index.row() < rowCount() && index.column() < columnCount();
+}
+
 int TPrinterTableModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : table_.RowCount() - table_.FixedRows();
 }
@@ -20,8 +26,7 @@ int TPrinterTableModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant TPrinterTableModel::data(const QModelIndex& index, int role) const {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
-        return {};
+    if (!IsCell(index)) return {};
     if (role != Qt::DisplayRole && role != Qt::EditRole) return {};
     const std::string_view text = table_.Cell(index.column(), index.row() + table_.FixedRows());
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -35,18 +40,20 @@ QVariant TPrinterTableModel::headerData(int section, Qt::Orientation orientation
 }
 
 Qt::ItemFlags TPrinterTableModel::flags(const QModelIndex& index) const {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
-        return Qt::NoItemFlags;
+    if (!IsCell(index)) return Qt::NoItemFlags;
     return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsEditable | Qt::ItemNeverHasChildren;
 }
 
 bool TPrinterTableModel::setData(const QModelIndex& index, const QVariant& value, int role) {
     if (role != Qt::EditRole) return false;
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
-        return false;
+    if (!IsCell(index)) return false;
     // The table tells CellChanged, which emits dataChanged.
-    table_.SetCell(index.column(), index.row() + table_.FixedRows(),
-                   value.toString().toStdString());
+    try {
+        table_.SetCell(index.column(), index.row() + table_.FixedRows(),
+                       value.toString().toStdString());
+    } catch (const std::length_error&) {
+        return false;  // more text than the table's block of rows can hold: the cell keeps its text
+    }
     return true;
 }
 

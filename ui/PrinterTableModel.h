@@ -10,7 +10,7 @@
 class TPrinterTableModel : public QAbstractTableModel, private TTableObserver {
     Q_OBJECT
 
-  public:
+public:
     // Becomes the table's observer until destroyed; the table must outlive the model.
     explicit TPrinterTableModel(TPrinterTable& table, QObject* parent = nullptr);
     ~TPrinterTableModel() override;
@@ -23,15 +23,18 @@ class TPrinterTableModel : public QAbstractTableModel, private TTableObserver {
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
 
-  signals:
+signals:
     // The table's width of a column changed; views size their sections from it.
     void ColumnWidthChanged(int column, int width);
 
-  private:
+private:
     void RowCountAboutToChange(int oldCount, int newCount) override;
     void RowCountChanged(int oldCount, int newCount) override;
     void CellChanged(int col, int row) override;
     void ColWidthChanged(int col) override;
+
+    // A valid index of this model that still lies within the table.
+    bool IsCell(const QModelIndex& index) const;
 
     enum class TPendingChange { None, Insert, Remove };
 

@@ -10,6 +10,22 @@
 
 namespace {
 
+bool IsNavigationKey(int key) {
+    switch (key) {
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+            return true;
+        default:
+            return false;
+    }
+}
+
 bool IsTabKey(const QKeyEvent* event) {
     return event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab;
 }
@@ -110,8 +126,7 @@ void TStringGrid::MoveByTab(bool forward) {
             if (--row < 0) row = rows - 1;
         }
     }
-    selectionModel()->setCurrentIndex(model_->index(row, column),
-                                      QItemSelectionModel::ClearAndSelect);
+    setCurrentIndex(model_->index(row, column));
 }
 
 void TStringGrid::keyPressEvent(QKeyEvent* event) {
@@ -140,18 +155,12 @@ void TStringGrid::keyPressEvent(QKeyEvent* event) {
             edit(currentIndex(), AnyKeyPressed, event);
             event->accept();
             return;
-        case Qt::Key_Up:
-        case Qt::Key_Down:
-        case Qt::Key_Left:
-        case Qt::Key_Right:
-        case Qt::Key_Home:
-        case Qt::Key_End:
-        case Qt::Key_PageUp:
-        case Qt::Key_PageDown:
-            QTableView::keyPressEvent(event);
-            return;
         default:
             break;
+    }
+    if (IsNavigationKey(event->key())) {
+        QTableView::keyPressEvent(event);
+        return;
     }
     const QString text = event->text();
     if (!text.isEmpty() && text.front().isPrint() &&
@@ -172,7 +181,7 @@ void TStringGrid::PressCell(QMouseEvent* event) {
         edit(index);
         return;
     }
-    selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+    setCurrentIndex(index);
 }
 
 void TStringGrid::mousePressEvent(QMouseEvent* event) {
@@ -192,6 +201,19 @@ void TStringGrid::mouseMoveEvent(QMouseEvent* event) {
 
 void TStringGrid::mouseReleaseEvent(QMouseEvent* event) {
     event->accept();
+}
+
+// Shift with a navigation key stretches the selection from its anchor to the new current cell,
+// Ctrl or not; every other move leaves only the current cell selected. QAbstractItemView would
+// drop the selection on Ctrl+Shift and read the keyboard's state for moves made in code.
+QItemSelectionModel::SelectionFlags TStringGrid::selectionCommand(const QModelIndex&,
+                                                                  const QEvent* event) const {
+    if (event && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<const QKeyEvent*>(event);
+        if (IsNavigationKey(key->key()) && (key->modifiers() & Qt::ShiftModifier))
+            return QItemSelectionModel::SelectCurrent;
+    }
+    return QItemSelectionModel::ClearAndSelect;
 }
 
 void TStringGrid::selectionChanged(const QItemSelection& selected,

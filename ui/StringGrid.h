@@ -13,14 +13,14 @@ class TPrinterTableModel;
 class TStringGrid : public QTableView {
     Q_OBJECT
 
-  public:
+public:
     explicit TStringGrid(QWidget* parent = nullptr);
     ~TStringGrid() override;
 
     TPrinterTable& Table() { return table_; }
     const TPrinterTable& Table() const { return table_; }
 
-  protected:
+protected:
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -28,10 +28,12 @@ class TStringGrid : public QTableView {
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     bool focusNextPrevChild(bool next) override;
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                         const QEvent* event) const override;
     void selectionChanged(const QItemSelection& selected,
                           const QItemSelection& deselected) override;
 
-  private:
+private:
     void MoveByTab(bool forward);
     void PressCell(QMouseEvent* event);
     void ApplyColWidth(int column, int width);

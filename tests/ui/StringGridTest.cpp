@@ -1,0 +1,532 @@
+#include "ui/StringGrid.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QClipboard>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <string>
+#include <vector>
+
+#include "ui/PrinterTableModel.h"
+
+namespace {
+
+const int kWidths[] = {110, 85, 60, 145, 45, 65};
+
+std::string Utf8(const QString& text) {
+    return text.toStdString();
+}
+
+// Fails the test on any complaint of QAbstractItemModelTester, which reports through qWarning.
+class TModelWarnings {
+public:
+    TModelWarnings() {
+        messages_ = &collected_;
+        previous_ = qInstallMessageHandler(&Collect);
+    }
+    ~TModelWarnings() {
+        qInstallMessageHandler(previous_);
+        messages_ = nullptr;
+    }
+    const std::vector<std::string>& Messages() const { return collected_; }
+
+private:
+    static void Collect(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+        if (messages_ && type != QtDebugMsg && type != QtInfoMsg)
+            messages_->push_back(std::string(context.category ? context.category : "") + ": " +
+                                 text.toStdString());
+    }
+
+    static inline std::vector<std::string>* messages_ = nullptr;
+    std::vector<std::string> collected_;
+    QtMessageHandler previous_ = nullptr;
+};
+
+TEST(PrinterTableModel, PassesTheModelTesterThroughEveryTableOperation) {
+    TModelWarnings warnings;
+    TPrinterTable table;
+    TPrinterTableModel model(table);
+    QAbstractItemModelTester tester(&model,
+                                    QAbstractItemModelTester::FailureReportingMode::Warning);
+
+    SetUpTable(table);
+    FillTable(table);
+    for (int i = 0; i < 3; ++i) AddRow(table);
+    DeleteRow(table);
+    table.SetCell(2, 40, "beyond the rows");
+    table.SetRowCount(50);
+    table.SetRowCount(2);
+    DeleteRow(table);
+    table.SetRowCount(1);
+    table.SetRowCount(4);
+    table.SetColWidth(3, 10);
+    EXPECT_TRUE(model.setData(model.index(1, 4), QStringLiteral("5599")));
+
+    EXPECT_TRUE(warnings.Messages().empty()) << warnings.Messages().front();
+}
+
+TEST(PrinterTableModel, ReadsTheTableInPlaceWithRowZeroAsHeader) {
+    TPrinterTable table;
+    TPrinterTableModel model(table);
+    SetUpTable(table);
+    FillTable(table);
+
+    EXPECT_EQ(model.rowCount(), 2);
+    EXPECT_EQ(model.columnCount(), 6);
+    EXPECT_EQ(model.rowCount(model.index(0, 0)), 0);
+    EXPECT_EQ(model.columnCount(model.index(0, 0)), 0);
+    EXPECT_EQ(Utf8(model.headerData(3, Qt::Horizontal).toString()), "скорость печати, стр/мин");
+    EXPECT_FALSE(model.headerData(0, Qt::Vertical).isValid());
+    EXPECT_FALSE(model.headerData(6, Qt::Horizontal).isValid());
+    EXPECT_EQ(Utf8(model.index(0, 0).data().toString()), "Принтер HP LaserJet Pro P1102S");
+    EXPECT_EQ(Utf8(model.index(1, 4).data(Qt::EditRole).toString()), "2999");
+    EXPECT_FALSE(model.index(2, 0).isValid());
+    EXPECT_FALSE(model.data(model.index(0, 0), Qt::DecorationRole).isValid());
+
+    // No copy: a change of the table reads back at once.
+    table.SetCell(1, 2, "Ricoh");
+    EXPECT_EQ(Utf8(model.index(1, 1).data().toString()), "Ricoh");
+
+    const Qt::ItemFlags flags = model.flags(model.index(0, 0));
+    EXPECT_TRUE(flags & Qt::ItemIsEditable);
+    EXPECT_TRUE(flags & Qt::ItemIsSelectable);
+    EXPECT_EQ(model.flags(QModelIndex()), Qt::NoItemFlags);
+}
+
+TEST(PrinterTableModel, ShowsTextsExactlyAndInvalidUtf8AsReplacementCharacters) {
+    TPrinterTable table;
+    TPrinterTableModel model(table);
+    struct TCase {
+        int line;
+        std::string stored;
+        QString shown;
+    } const cases[] = {
+        {__LINE__, "<img src=\"/some/file\">", QStringLiteral("<img src=\"/some/file\">")},
+        {__LINE__, "AT&T", QStringLiteral("AT&T")},
+        {__LINE__, "Лазерный", QStringLiteral("Лазерный")},
+        {__LINE__,
+         "a\xff"
+         "b",
+         QStringLiteral("a\uFFFDb")},
+        {__LINE__, std::string("nul\0inside", 10), QString::fromUtf8("nul\0inside", 10)},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.line);
+        table.SetCell(0, 1, c.stored);
+        EXPECT_EQ(model.index(0, 0).data().toString(), c.shown);
+    }
+}
+
+TEST(PrinterTableModel, WritesEditsThroughToTheTable) {
+    TPrinterTable table;
+    TPrinterTableModel model(table);
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+
+    EXPECT_TRUE(model.setData(model.index(1, 2), QStringLiteral("Струйный")));
+    EXPECT_EQ(table.Cell(2, 2), "Струйный");
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed.at(0).at(0).toModelIndex(), model.index(1, 2));
+
+    EXPECT_FALSE(model.setData(model.index(1, 2), QStringLiteral("x"), Qt::DisplayRole));
+    EXPECT_FALSE(model.setData(QModelIndex(), QStringLiteral("x")));
+    EXPECT_EQ(table.Cell(2, 2), "Струйный");
+}
+
+// Each table change must come out as the one Qt signal that describes it, with model rows one
+// below table rows.
+TEST(PrinterTableModel, TurnsTableChangesIntoModelSignals) {
+    struct TCase {
+        int line;
+        void (*change)(TPrinterTable&);
+        const char* signal;
+        int first;
+        int last;
+    } const cases[] = {
+        {__LINE__, [](TPrinterTable& t) { AddRow(t); }, "inserted", 2, 2},
+        {__LINE__, [](TPrinterTable& t) { t.SetRowCount(1000); }, "inserted", 2, 998},
+        {__LINE__, [](TPrinterTable& t) { DeleteRow(t); }, "removed", 1, 1},
+        {__LINE__, [](TPrinterTable& t) { t.SetRowCount(1); }, "removed", 0, 1},
+        {__LINE__, [](TPrinterTable& t) { t.SetCell(4, 2, "1"); }, "data", 1, 1},
+        {__LINE__, [](TPrinterTable& t) { t.SetCell(5, 0, "количество"); }, "header", 5, 5},
+        {__LINE__, [](TPrinterTable& t) { t.SetCell(5, 3, "hidden"); }, "none", 0, 0},
+        {__LINE__, [](TPrinterTable& t) { t.SetRowCount(3); }, "none", 0, 0},
+        {__LINE__, [](TPrinterTable& t) { t.SetColWidth(1, 85); }, "width", 1, 85},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.line);
+        TPrinterTable table;
+        TPrinterTableModel model(table);
+        QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+        QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy data(&model, &QAbstractItemModel::dataChanged);
+        QSignalSpy header(&model, &QAbstractItemModel::headerDataChanged);
+        QSignalSpy width(&model, &TPrinterTableModel::ColumnWidthChanged);
+        c.change(table);
+
+        const std::string signal = c.signal;
+        EXPECT_EQ(inserted.count(), signal == "inserted" ? 1 : 0);
+        EXPECT_EQ(removed.count(), signal == "removed" ? 1 : 0);
+        EXPECT_EQ(data.count(), signal == "data" ? 1 : 0);
+        EXPECT_EQ(header.count(), signal == "header" ? 1 : 0);
+        EXPECT_EQ(width.count(), signal == "width" ? 1 : 0);
+        if (signal == "inserted" || signal == "removed") {
+            const QSignalSpy& spy = signal == "inserted" ? inserted : removed;
+            ASSERT_EQ(spy.count(), 1);
+            EXPECT_EQ(spy.at(0).at(1).toInt(), c.first);
+            EXPECT_EQ(spy.at(0).at(2).toInt(), c.last);
+        } else if (signal == "data") {
+            ASSERT_EQ(data.count(), 1);
+            EXPECT_EQ(data.at(0).at(0).toModelIndex().row(), c.first);
+        } else if (signal == "header") {
+            ASSERT_EQ(header.count(), 1);
+            EXPECT_EQ(header.at(0).at(0).value<Qt::Orientation>(), Qt::Horizontal);
+            EXPECT_EQ(header.at(0).at(1).toInt(), c.first);
+            EXPECT_EQ(header.at(0).at(2).toInt(), c.last);
+        } else if (signal == "width") {
+            ASSERT_EQ(width.count(), 1);
+            EXPECT_EQ(width.at(0).at(0).toInt(), c.first);
+            EXPECT_EQ(width.at(0).at(1).toInt(), c.last);
+        }
+    }
+}
+
+TEST(PrinterTableModel, LeavesTheTableWhenDestroyed) {
+    TPrinterTable table;
+    { TPrinterTableModel model(table); }
+    AddRow(table);  // would reach a dead observer
+    table.SetCell(0, 1, "x");
+    EXPECT_EQ(table.RowCount(), 4);
+}
+
+// A grid on a window beside a field and a button, set up as the window's FormCreate does.
+class StringGridTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto* layout = new QHBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        grid = new TStringGrid;
+        field = new QLineEdit;
+        button = new QPushButton(QStringLiteral("Найти"));
+        layout->addWidget(grid);
+        layout->addWidget(field);
+        layout->addWidget(button);
+        grid->setFixedSize(521, 257);
+        SetUpTable(grid->Table());
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        grid->setFocus();
+        ASSERT_TRUE(grid->hasFocus());
+    }
+
+    TPrinterTable& Table() { return grid->Table(); }
+
+    // Keys go where a user's keys go: to the widget with the focus.
+    static void Press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(key), modifiers);
+    }
+
+    static void Type(const QString& text) {
+        for (const QChar ch : text) {
+            QWidget* target = QApplication::focusWidget();
+            const int key = ch.toUpper().unicode();
+            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(target, &press);
+            QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(QApplication::focusWidget(), &release);
+        }
+    }
+
+    // Table row and column of the current cell.
+    std::pair<int, int> Current() const {
+        const QModelIndex index = grid->currentIndex();
+        return {index.row() + 1, index.column()};
+    }
+
+    void MakeCurrent(int row, int col) {
+        grid->setCurrentIndex(grid->model()->index(row - 1, col));
+    }
+
+    // The cell editor that the user sees; a closed one is hidden at once and deleted later.
+    QLineEdit* Editor() const {
+        for (QLineEdit* editor : grid->viewport()->findChildren<QLineEdit*>())
+            if (editor->isVisible()) return editor;
+        return nullptr;
+    }
+
+    QPoint CellCentre(int row, int col) const {
+        return grid->visualRect(grid->model()->index(row - 1, col)).center();
+    }
+
+    QWidget window;
+    TStringGrid* grid = nullptr;
+    QLineEdit* field = nullptr;
+    QPushButton* button = nullptr;
+};
+
+TEST_F(StringGridTest, LooksLikeThePrinterTable) {
+    EXPECT_EQ(grid->model()->rowCount(), 2);
+    EXPECT_EQ(grid->model()->columnCount(), 6);
+    for (int col = 0; col < 6; ++col) {
+        SCOPED_TRACE(col);
+        EXPECT_EQ(grid->columnWidth(col), kWidths[col]);
+        EXPECT_EQ(grid->horizontalHeader()->sectionResizeMode(col), QHeaderView::Fixed);
+    }
+    EXPECT_EQ(grid->rowHeight(0), 24);
+    EXPECT_EQ(grid->rowHeight(1), 24);
+    EXPECT_EQ(grid->horizontalHeader()->height(), 24);
+    EXPECT_TRUE(grid->horizontalHeader()->isVisible());
+    EXPECT_FALSE(grid->verticalHeader()->isVisible());
+    EXPECT_EQ(grid->verticalHeader()->sectionResizeMode(0), QHeaderView::Fixed);
+    EXPECT_FALSE(grid->horizontalHeader()->sectionsMovable());
+    EXPECT_FALSE(grid->verticalHeader()->sectionsMovable());
+    EXPECT_TRUE(grid->showGrid());
+    EXPECT_EQ(grid->selectionMode(), QAbstractItemView::ContiguousSelection);
+    EXPECT_EQ(grid->horizontalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+    EXPECT_EQ(grid->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+    EXPECT_EQ(Current(), std::make_pair(1, 0));
+    EXPECT_EQ(grid->focusPolicy(), Qt::StrongFocus);
+}
+
+TEST_F(StringGridTest, FollowsWidthsAndRowsOfTheTable) {
+    Table().SetColWidth(2, 77);
+    EXPECT_EQ(grid->columnWidth(2), 77);
+    Table().SetColWidth(4, 0);
+    EXPECT_EQ(grid->columnWidth(4), 0);
+
+    FillTable(Table());
+    AddRow(Table());
+    EXPECT_EQ(grid->model()->rowCount(), 3);
+    EXPECT_EQ(Utf8(grid->model()->index(2, 0).data().toString()), "Принтер EPSON L800");
+    EXPECT_EQ(grid->rowHeight(2), 24);
+}
+
+TEST_F(StringGridTest, NavigationKeysMoveTheCurrentCell) {
+    for (int i = 0; i < 8; ++i) AddRow(Table());  // rows 1 to 10
+    struct TCase {
+        int line;
+        int row, col;
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        int expectedRow, expectedCol;
+    } const cases[] = {
+        {__LINE__, 1, 0, Qt::Key_Down, Qt::NoModifier, 2, 0},
+        {__LINE__, 1, 0, Qt::Key_Up, Qt::NoModifier, 1, 0},  // the header never becomes current
+        {__LINE__, 2, 3, Qt::Key_Right, Qt::NoModifier, 2, 4},
+        {__LINE__, 2, 3, Qt::Key_Left, Qt::NoModifier, 2, 2},
+        {__LINE__, 2, 3, Qt::Key_Home, Qt::NoModifier, 2, 0},
+        {__LINE__, 2, 3, Qt::Key_End, Qt::NoModifier, 2, 5},
+        {__LINE__, 5, 3, Qt::Key_Home, Qt::ControlModifier, 1, 0},
+        {__LINE__, 5, 3, Qt::Key_End, Qt::ControlModifier, 10, 5},
+        {__LINE__, 10, 0, Qt::Key_Down, Qt::NoModifier, 10, 0},
+        {__LINE__, 1, 5, Qt::Key_Right, Qt::NoModifier, 1, 5},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.line);
+        MakeCurrent(c.row, c.col);
+        Press(c.key, c.modifiers);
+        EXPECT_EQ(Current(), std::make_pair(c.expectedRow, c.expectedCol));
+        EXPECT_EQ(grid->selectionModel()->selectedIndexes().size(), 1);
+        EXPECT_TRUE(grid->hasFocus());
+    }
+    MakeCurrent(1, 0);
+    Press(Qt::Key_PageDown);
+    EXPECT_GT(Current().first, 2);
+    Press(Qt::Key_PageUp);
+    EXPECT_EQ(Current(), std::make_pair(1, 0));
+}
+
+TEST_F(StringGridTest, ShiftStretchesARectangularSelection) {
+    for (int i = 0; i < 4; ++i) AddRow(Table());
+    MakeCurrent(2, 1);
+    Press(Qt::Key_Down, Qt::ShiftModifier);
+    Press(Qt::Key_Down, Qt::ShiftModifier);
+    Press(Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_EQ(Current(), std::make_pair(4, 2));
+    const QItemSelection selection = grid->selectionModel()->selection();
+    ASSERT_EQ(selection.size(), 1);
+    EXPECT_EQ(selection.at(0).top(), 1);
+    EXPECT_EQ(selection.at(0).bottom(), 3);
+    EXPECT_EQ(selection.at(0).left(), 1);
+    EXPECT_EQ(selection.at(0).right(), 2);
+
+    Press(Qt::Key_Home, Qt::ShiftModifier | Qt::ControlModifier);
+    EXPECT_EQ(grid->selectionModel()->selectedIndexes().size(), 2 * 2);
+
+    Press(Qt::Key_Down);  // without Shift the selection shrinks to the current cell
+    EXPECT_EQ(grid->selectionModel()->selectedIndexes().size(), 1);
+}
+
+TEST_F(StringGridTest, TabWalksTheCellsAndNeverLeavesTheTable) {
+    struct TCase {
+        int line;
+        int row, col;
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        int expectedRow, expectedCol;
+    } const cases[] = {
+        {__LINE__, 1, 0, Qt::Key_Tab, Qt::NoModifier, 1, 1},
+        {__LINE__, 1, 5, Qt::Key_Tab, Qt::NoModifier, 2, 0},
+        {__LINE__, 2, 5, Qt::Key_Tab, Qt::NoModifier, 1, 0},  // last cell back to the first
+        {__LINE__, 1, 1, Qt::Key_Backtab, Qt::NoModifier, 1, 0},
+        {__LINE__, 2, 0, Qt::Key_Backtab, Qt::ShiftModifier, 1, 5},
+        {__LINE__, 1, 0, Qt::Key_Backtab, Qt::ShiftModifier, 2, 5},
+        {__LINE__, 1, 0, Qt::Key_Tab, Qt::ShiftModifier, 2, 5},  // how QTest sends Shift+Tab
+        {__LINE__, 2, 1, Qt::Key_Tab, Qt::ControlModifier, 2, 1},
+        {__LINE__, 2, 1, Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier, 2, 1},
+        {__LINE__, 2, 5, Qt::Key_Tab, Qt::ControlModifier, 2, 5},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.line);
+        MakeCurrent(c.row, c.col);
+        Press(c.key, c.modifiers);
+        EXPECT_EQ(Current(), std::make_pair(c.expectedRow, c.expectedCol));
+        EXPECT_TRUE(grid->hasFocus());
+    }
+}
+
+TEST_F(StringGridTest, TypingReplacesTheTextAndWritesEveryChangeAtOnce) {
+    FillTable(Table());
+    MakeCurrent(1, 2);
+    Type(QStringLiteral("С"));
+    QLineEdit* editor = Editor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(Table().Cell(2, 1), "С");
+    Type(QStringLiteral("труй"));
+    EXPECT_EQ(Table().Cell(2, 1), "Струй");
+    EXPECT_EQ(Utf8(editor->text()), "Струй");
+
+    // The cursor stays where the user put it while the table echoes each change back.
+    Press(Qt::Key_Left);
+    Press(Qt::Key_Left);
+    Type(QStringLiteral("x"));
+    EXPECT_EQ(Table().Cell(2, 1), "Стрxуй");
+    Press(Qt::Key_Backspace);
+    EXPECT_EQ(Table().Cell(2, 1), "Струй");
+}
+
+TEST_F(StringGridTest, BackspaceOpensTheEditorAndClearsTheCell) {
+    FillTable(Table());
+    MakeCurrent(2, 0);
+    Press(Qt::Key_Backspace);
+    ASSERT_NE(Editor(), nullptr);
+    EXPECT_EQ(Table().Cell(0, 2), "");
+    EXPECT_EQ(Editor()->text(), QString());
+}
+
+TEST_F(StringGridTest, F2AndEnterOpenTheEditorAndEnterClosesIt) {
+    FillTable(Table());
+    for (int key : {Qt::Key_F2, Qt::Key_Return, Qt::Key_Enter}) {
+        SCOPED_TRACE(key);
+        MakeCurrent(1, 1);
+        Press(key);
+        QLineEdit* editor = Editor();
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(Utf8(editor->text()), "HP");
+        EXPECT_EQ(editor->selectedText(), QStringLiteral("HP"));
+        Press(Qt::Key_Return);
+        EXPECT_EQ(Editor(), nullptr);
+        EXPECT_TRUE(grid->hasFocus());
+        EXPECT_EQ(Current(), std::make_pair(1, 1));
+        EXPECT_EQ(Table().Cell(1, 1), "HP");
+    }
+}
+
+TEST_F(StringGridTest, EscapeChangesNothing) {
+    FillTable(Table());
+    MakeCurrent(1, 4);
+    Type(QStringLiteral("6000"));
+    Press(Qt::Key_Escape);
+    ASSERT_NE(Editor(), nullptr);
+    EXPECT_EQ(Utf8(Editor()->text()), "6000");
+    EXPECT_EQ(Table().Cell(4, 1), "6000");
+    Press(Qt::Key_Return);
+    Press(Qt::Key_Escape);
+    EXPECT_EQ(Editor(), nullptr);
+    EXPECT_EQ(Table().Cell(4, 1), "6000");
+}
+
+TEST_F(StringGridTest, MovingToAnotherCellClosesTheEditor) {
+    struct TCase {
+        int line;
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        int expectedRow, expectedCol;
+    } const cases[] = {
+        {__LINE__, Qt::Key_Down, Qt::NoModifier, 3, 1},
+        {__LINE__, Qt::Key_Up, Qt::NoModifier, 1, 1},
+        {__LINE__, Qt::Key_Tab, Qt::NoModifier, 2, 2},
+        {__LINE__, Qt::Key_Backtab, Qt::ShiftModifier, 2, 0},
+        {__LINE__, Qt::Key_PageDown, Qt::NoModifier, 4, 1},
+        {__LINE__, Qt::Key_PageUp, Qt::NoModifier, 1, 1},
+    };
+    AddRow(Table());
+    AddRow(Table());
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.line);
+        MakeCurrent(2, 1);
+        Type(QStringLiteral("Canon"));
+        ASSERT_NE(Editor(), nullptr);
+        Press(c.key, c.modifiers);
+        EXPECT_EQ(Editor(), nullptr);
+        EXPECT_TRUE(grid->hasFocus());
+        EXPECT_EQ(Current(), std::make_pair(c.expectedRow, c.expectedCol));
+        EXPECT_EQ(Table().Cell(1, 2), "Canon");
+        Table().SetCell(1, 2, "");
+    }
+}
+
+TEST_F(StringGridTest, LosingTheFocusClosesTheEditorWithItsText) {
+    MakeCurrent(1, 4);
+    Type(QStringLiteral("5599"));
+    ASSERT_NE(Editor(), nullptr);
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(QApplication::focusWidget(), button);
+    EXPECT_EQ(Editor(), nullptr);
+    EXPECT_EQ(Table().Cell(4, 1), "5599");
+}
+
+TEST_F(StringGridTest, ThePressOnTheCurrentCellOpensTheEditorAndDragsSelectNothing) {
+    FillTable(Table());
+    QTest::mousePress(grid->viewport(), Qt::LeftButton, Qt::NoModifier, CellCentre(2, 3));
+    QTest::mouseMove(grid->viewport(), CellCentre(1, 5));
+    QTest::mouseRelease(grid->viewport(), Qt::LeftButton, Qt::NoModifier, CellCentre(1, 5));
+    EXPECT_EQ(Current(), std::make_pair(2, 3));
+    EXPECT_EQ(grid->selectionModel()->selectedIndexes().size(), 1);
+    EXPECT_EQ(Editor(), nullptr);
+
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, CellCentre(2, 3));
+    ASSERT_NE(Editor(), nullptr);
+    EXPECT_EQ(Utf8(Editor()->text()), "13");
+
+    // A press elsewhere closes it and only moves the current cell.
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::ShiftModifier, CellCentre(1, 0));
+    EXPECT_EQ(Editor(), nullptr);
+    EXPECT_EQ(Current(), std::make_pair(1, 0));
+    EXPECT_EQ(grid->selectionModel()->selectedIndexes().size(), 1);
+
+    // The header takes no part.
+    QTest::mouseClick(grid->horizontalHeader()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(130, 12));
+    EXPECT_EQ(Current(), std::make_pair(1, 0));
+    EXPECT_EQ(grid->selectionModel()->selectedIndexes().size(), 1);
+}
+
+TEST_F(StringGridTest, AnEditorTakesAPasteOfAnyLength) {
+    const QString longText(100000, QLatin1Char('w'));
+    QApplication::clipboard()->setText(longText);
+    MakeCurrent(2, 0);
+    Press(Qt::Key_F2);
+    ASSERT_NE(Editor(), nullptr);
+    Press(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Table().Cell(0, 2).size(), 100000u);
+}
+
+}  // namespace
