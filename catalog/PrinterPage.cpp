@@ -79,7 +79,7 @@ void TPrinterPage::SetCell(int rowInPage, int col, std::string_view text) {
         textBytes += cell.size();
     }
     if (!empty) {
-        encoded.reserve(textBytes + 2 * kPrinterColumnCount);
+        encoded.reserve(textBytes + std::size_t{2} * kPrinterColumnCount);
         for (std::string_view cell : row.texts) AppendLength(encoded, cell.size());
         for (std::string_view cell : row.texts) encoded.append(cell);
     }

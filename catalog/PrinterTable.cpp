@@ -75,7 +75,9 @@ void TPrinterTable::ReadRow(int row, TPrinterRow& out) const {
     }
 }
 
-void TPrinterTable::SetCell(int col, int row, std::string text) {
+// The text is taken by value so that callers may hand theirs over; the page copies its bytes.
+void TPrinterTable::SetCell(int col, int row,
+                            std::string text) {  // NOLINT(performance-unnecessary-value-param)
     CheckCell(col, row);
     if (text.empty() && !FindPage(row)) return;  // an empty text is what an unwritten cell reads
     PageFor(row).SetCell(row % kRowsPerPage, col, text);

@@ -134,7 +134,7 @@ TEST(IntToStr, PlainDecimal) {
 }
 
 TEST(IntToStr, RoundTripsThroughStrToInt) {
-    for (std::int64_t v = kMin; v <= kMax; v += 65537 * 257) {
+    for (std::int64_t v = kMin; v <= kMax; v += std::int64_t{65537} * 257) {
         const auto value = static_cast<std::int32_t>(v);
         ASSERT_EQ(StrToInt(IntToStr(value)), value);
     }

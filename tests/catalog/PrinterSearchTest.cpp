@@ -20,7 +20,7 @@ std::string ConvertMessage(const std::string& text) {
 
 // The five sample printers with RowCount 6, as after filling and three added rows.
 class SampleTable : public ::testing::Test {
-  protected:
+protected:
     SampleTable() {
         SetUpTable(table);
         FillTable(table);

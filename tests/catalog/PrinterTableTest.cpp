@@ -23,6 +23,7 @@ const std::vector<std::vector<std::string>> kSamples = {
 
 std::vector<std::string> Row(const TPrinterTable& table, int row) {
     std::vector<std::string> texts;
+    texts.reserve(table.ColCount());
     for (int col = 0; col < table.ColCount(); ++col) texts.emplace_back(table.Cell(col, row));
     return texts;
 }
