@@ -221,13 +221,14 @@ void PrintSummary(const std::vector<std::unique_ptr<TCase>>& cases,
     if (hasBigTable) {
         std::printf("\nAt 1000000 rows:\n");
         if (sawBig) {
-            std::printf("  search at or below 1.0x SQLite on both questions (required): %s\n",
-                        Verdict(worstBig <= 1.0));
-            std::printf("  search at or below 0.5x SQLite on both questions (aim): %s\n",
-                        Verdict(worstBig <= 0.5));
+            std::printf(
+                "  search at most 1.0x SQLite on both questions (required): %s, worst %.3fx\n",
+                Verdict(worstBig <= 1.0), worstBig);
+            std::printf("  search at most 0.5x SQLite on both questions (aim): %s, worst %.3fx\n",
+                        Verdict(worstBig <= 0.5), worstBig);
         }
-        std::printf("  table bytes per row within 1.5x SQLite's (aim): %s\n",
-                    Verdict(bigTableRatio <= 1.5));
+        std::printf("  table bytes per row at most 1.5x SQLite's (aim): %s, %.3fx\n",
+                    Verdict(bigTableRatio <= 1.5), bigTableRatio);
     }
 }
 
