@@ -1,10 +1,11 @@
-// Runs the window tests inside one application object, as the program itself does.
+// Runs the window tests inside one application object, the program's own, so that the error
+// box and the guarded handlers behave as in the program.
 #include <gtest/gtest.h>
 
-#include <QApplication>
+#include "ui/Application.h"
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    TApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

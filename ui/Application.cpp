@@ -1,0 +1,75 @@
+#include "ui/Application.h"
+
+#include <QIcon>
+#include <QMessageBox>
+
+#include "catalog/Exceptions.h"
+
+// Outside any namespace, as Q_INIT_RESOURCE needs. The icons live in the ui static library,
+// whose resource initialiser the linker would otherwise drop.
+static void InitResources() {
+    Q_INIT_RESOURCE(PrinterCatalog);
+}
+
+TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    InitResources();
+    setDesktopFileName(QStringLiteral("org.example.PrinterCatalog"));
+    QIcon icon;
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+        icon.addFile(QStringLiteral(":/icons/%1x%1/printer-catalog.png").arg(size));
+    }
+    setWindowIcon(icon);
+}
+
+QString TApplication::Title() const {
+    return TitleOf(applicationFilePath());
+}
+
+QString TApplication::TitleOf(const QString& path) {
+    QString name = path.mid(path.lastIndexOf(u'/') + 1);
+    if (const qsizetype dot = name.indexOf(u'.'); dot >= 0) name.truncate(dot);
+    if (name.isEmpty()) return name;
+    const qsizetype first = name.front().isHighSurrogate() && name.size() > 1 ? 2 : 1;
+    return name.left(first) + name.mid(first).toLower();
+}
+
+QString TApplication::ErrorText(std::string_view message) {
+    QString text = QString::fromUtf8(message.data(), static_cast<qsizetype>(message.size()));
+    if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') text += u'.';
+    return text;
+}
+
+void TApplication::ShowException(const std::exception& e) {
+    // Built by hand: the static QMessageBox functions would render markup in the message.
+    QMessageBox box;
+    box.setTextFormat(Qt::PlainText);
+    box.setText(ErrorText(e.what()));
+    box.setWindowTitle(Title());
+    box.setIcon(QMessageBox::Critical);
+    box.setStandardButtons(QMessageBox::Ok);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.exec();
+}
+
+void TApplication::ShowCurrentException() {
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        ShowException(e);
+    } catch (...) {
+        ShowException(Exception("Unknown exception"));
+    }
+}
+
+bool TApplication::notify(QObject* receiver, QEvent* event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        ShowCurrentException();
+        return false;
+    }
+}
+
+TApplication* Application() {
+    return qobject_cast<TApplication*>(QCoreApplication::instance());
+}

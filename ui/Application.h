@@ -1,0 +1,69 @@
+// The application object: starts the window system, runs the message loop and is the program's
+// single place of error reporting. An exception that escapes an event handler is shown in one
+// error box, and the loop goes on with the next message.
+#pragma once
+
+#include <QApplication>
+#include <QObject>
+#include <QString>
+#include <exception>
+#include <string_view>
+#include <utility>
+
+class TApplication : public QApplication {
+    Q_OBJECT
+
+public:
+    TApplication(int& argc, char** argv);
+
+    // Derived from the executable's file name; the program sets no title of its own.
+    QString Title() const;
+    // The title for an executable at `path`: the file name without its directory and without
+    // everything from its first ".", every character after the first in lower case.
+    static QString TitleOf(const QString& path);
+
+    // The error box: the message with a full stop added (see ErrorText), caption Title(), the
+    // stop icon and one OK button. Modal; returns when the user has closed it.
+    void ShowException(const std::exception& e);
+    // The message as the error box shows it: "." is appended when the last byte of a non-empty
+    // message is above 46 ("."), compared unsigned. The bytes are read as UTF-8.
+    static QString ErrorText(std::string_view message);
+
+    // Shows the exception in flight; only valid inside a catch block.
+    void ShowCurrentException();
+
+    // Runs `handler` under the guard: whatever it throws goes to the error box. Qt's own
+    // libraries carry no exception tables, so a throw must never unwind through them; every
+    // handler reached from a signal is called through this.
+    template <typename Handler>
+    static void Guard(Handler&& handler);
+
+    // Connects `signal` to the receiver's handler through Guard.
+    template <typename Sender, typename Signal, typename Receiver>
+    static QMetaObject::Connection Connect(const Sender* sender, Signal signal, Receiver* receiver,
+                                           void (Receiver::*handler)());
+
+    // The last line of defence for exceptions that reach the event dispatch.
+    bool notify(QObject* receiver, QEvent* event) override;
+};
+
+// The running application object, or nullptr when there is none or it is not ours.
+TApplication* Application();
+
+template <typename Handler>
+void TApplication::Guard(Handler&& handler) {
+    try {
+        std::forward<Handler>(handler)();
+    } catch (...) {
+        TApplication* app = Application();
+        if (app == nullptr) throw;
+        app->ShowCurrentException();
+    }
+}
+
+template <typename Sender, typename Signal, typename Receiver>
+QMetaObject::Connection TApplication::Connect(const Sender* sender, Signal signal,
+                                              Receiver* receiver, void (Receiver::*handler)()) {
+    return QObject::connect(sender, signal, receiver,
+                            [receiver, handler] { Guard([&] { (receiver->*handler)(); }); });
+}

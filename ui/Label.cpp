@@ -1,0 +1,90 @@
+#include "ui/Label.h"
+
+#include <QEvent>
+#include <QFontMetrics>
+#include <QPaintEvent>
+#include <QPainter>
+#include <algorithm>
+
+#include "ui/LineWidthCache.h"
+
+TLabel::TLabel(QWidget* parent)
+    : QWidget(parent), widths_(std::make_unique<TLineWidthCache>(font())) {
+    setAutoFillBackground(true);
+    SplitLines();
+    AdjustSize();
+}
+
+TLabel::~TLabel() = default;
+
+void TLabel::setText(const QString& text) {
+    if (text == text_) return;
+    text_ = text;
+    SplitLines();
+    AdjustSize();
+    update();
+}
+
+QStringView TLabel::Line(int index) const {
+    const qsizetype start = lineStarts_[static_cast<std::size_t>(index)];
+    const qsizetype end = static_cast<std::size_t>(index) + 1 < lineStarts_.size()
+                              ? lineStarts_[static_cast<std::size_t>(index) + 1] - 1
+                              : textEnd_;
+    return QStringView(text_).sliced(start, end - start);
+}
+
+QSize TLabel::sizeHint() const {
+    return textSize_;
+}
+
+void TLabel::SplitLines() {
+    lineStarts_.clear();
+    lineStarts_.push_back(0);
+    for (qsizetype cr = text_.indexOf(u'\r'); cr >= 0; cr = text_.indexOf(u'\r', cr + 1)) {
+        lineStarts_.push_back(cr + 1);
+    }
+    textEnd_ = text_.size();
+    if (lineStarts_.size() > 1 && lineStarts_.back() == text_.size()) {
+        lineStarts_.pop_back();
+        --textEnd_;
+    }
+}
+
+void TLabel::AdjustSize() {
+    int width = 0;
+    if (text_.isEmpty()) {
+        // The empty text is measured as one space, so the empty label keeps one line's height.
+        width = widths_->Width(u" ");
+    } else {
+        for (int i = 0; i < LineCount(); ++i) width = std::max(width, widths_->Width(Line(i)));
+    }
+    const qint64 height = qint64{fontMetrics().height()} * LineCount();
+    textSize_ = QSize(std::min(width, QWIDGETSIZE_MAX),
+                      static_cast<int>(std::min<qint64>(height, QWIDGETSIZE_MAX)));
+    resize(textSize_);
+    updateGeometry();
+}
+
+void TLabel::paintEvent(QPaintEvent* event) {
+    const int lineHeight = std::max(1, fontMetrics().height());
+    const QRect exposed = event->rect();
+    const int first = std::max(0, exposed.top() / lineHeight);
+    const int last = std::min(LineCount() - 1, exposed.bottom() / lineHeight);
+    QPainter painter(this);
+    const int ascent = fontMetrics().ascent();
+    for (int i = first; i <= last; ++i) {
+        const QStringView line = Line(i);
+        if (line.isEmpty()) continue;
+        painter.drawText(QPoint(0, i * lineHeight + ascent),
+                         QString::fromRawData(line.data(), line.size()));
+    }
+}
+
+void TLabel::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::FontChange) {
+        widths_ = std::make_unique<TLineWidthCache>(font());
+        AdjustSize();
+        update();
+    }
+    QWidget::changeEvent(event);
+}

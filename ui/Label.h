@@ -1,0 +1,46 @@
+// A label of plain text in lines, as the result list shows it: each carriage return starts a
+// line, two in a row leave an empty one, and nothing is wrapped. It sizes itself to its text, as
+// wide as the longest line and as high as the lines, and paints only the lines in view, so a
+// list of hundreds of thousands of lines costs about as much as measuring it once.
+#pragma once
+
+#include <QString>
+#include <QStringView>
+#include <QWidget>
+#include <memory>
+#include <vector>
+
+class TLineWidthCache;
+
+class TLabel : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(QString text READ text WRITE setText)
+
+public:
+    explicit TLabel(QWidget* parent = nullptr);
+    ~TLabel() override;
+
+    QString text() const { return text_; }
+    void setText(const QString& text);
+
+    // The lines as shown; the empty text is one empty line.
+    int LineCount() const { return static_cast<int>(lineStarts_.size()); }
+    QStringView Line(int index) const;
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void SplitLines();
+    void AdjustSize();
+
+    QString text_;
+    // Where each line starts in text_; a carriage return that ends the text opens no line.
+    std::vector<qsizetype> lineStarts_;
+    qsizetype textEnd_ = 0;
+    QSize textSize_;
+    std::unique_ptr<TLineWidthCache> widths_;
+};

@@ -1,0 +1,37 @@
+// Widths of lines of plain text in one font, exactly as QFontMetrics::horizontalAdvance gives
+// them for the whole line, but remembered: a long result list repeats the same few lines, and
+// they differ mostly in their numbers. Shaping a line costs microseconds; a look-up, nanoseconds.
+#pragma once
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QHash>
+#include <QString>
+#include <QStringView>
+#include <cstdint>
+#include <vector>
+
+class TLineWidthCache {
+public:
+    explicit TLineWidthCache(const QFont& font);
+
+    // The advance of `line` in pixels, rounded as QFontMetrics rounds it.
+    int Width(QStringView line);
+
+private:
+    enum class TDigitContext : std::uint8_t { Unknown, Neutral, Kerned };
+
+    // Where every digit has one advance and no digit pair is kerned, a line measures the same
+    // with each digit written as "0", so lines that differ only in their numbers share an entry.
+    bool DigitsInterchangeable();
+    // Whether `neighbour` beside any digit measures as it does beside "0".
+    bool NeutralBesideDigits(char16_t neighbour);
+    qreal Advance(const QString& text) const;
+
+    QFont font_;
+    QFontMetrics metrics_;
+    QHash<QString, int> widths_;
+    QString key_;
+    std::vector<TDigitContext> digitContext_;
+    int digitsInterchangeable_ = -1;
+};

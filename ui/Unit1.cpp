@@ -1,0 +1,244 @@
+#include "ui/Unit1.h"
+
+#include <QFontMetrics>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QStyle>
+#include <QWindow>
+#include <algorithm>
+#include <limits>
+
+#include "catalog/PrinterSearch.h"
+#include "catalog/PrinterTable.h"
+#include "ui/Application.h"
+#include "ui/Button.h"
+#include "ui/Label.h"
+#include "ui/StringGrid.h"
+
+namespace {
+
+// The window as designed: its outer size with the frame, and where it stands on the screen.
+constexpr int kDesignedWidth = 761;
+constexpr int kDesignedHeight = 344;
+constexpr QPoint kDesignedPosition(192, 125);
+// The text height that the form was designed at.
+constexpr int kDesignedTextHeight = 13;
+
+QFont WindowFont() {
+    // "MS Sans Serif" 8 pt where it exists; otherwise the nearest in shape that has Cyrillic.
+    QFont font;
+    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans Condensed"),
+                      QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans")});
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSize(8);
+    return font;
+}
+
+QLabel* MakeLabel(const QString& text, bool bold, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    if (bold) {
+        QFont font = label->font();
+        font.setBold(true);
+        label->setFont(font);
+    }
+    return label;
+}
+
+QLineEdit* MakeEdit(QWidget* parent) {
+    auto* edit = new QLineEdit(parent);
+    // The default limit of 32767 would cut a long paste short.
+    edit->setMaxLength(std::numeric_limits<int>::max());
+    return edit;
+}
+
+}  // namespace
+
+TForm1::TForm1(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Каталог принтеров"));
+    setFont(WindowFont());
+    QPalette face = palette();
+    face.setColor(QPalette::Window, face.color(QPalette::Button));
+    setPalette(face);
+    setAutoFillBackground(true);
+    textHeight_ = QFontMetrics(font()).height();
+
+    StringGrid1 = new TStringGrid(this);
+    Panel1 = new QFrame(this);
+    Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    Panel1->setLineWidth(1);
+    Label1 = MakeLabel(QStringLiteral("Задайте парамметры:"), true, Panel1);
+    Label2 = MakeLabel(QStringLiteral("тип:"), false, Panel1);
+    Label3 = MakeLabel(QStringLiteral("цена:"), false, Panel1);
+    Label4 = MakeLabel(QStringLiteral("Список по заданным парамметрам:"), true, Panel1);
+    Label5 = new TLabel(Panel1);
+    Edit1 = MakeEdit(Panel1);
+    Edit2 = MakeEdit(Panel1);
+    Button3 = new TButton(QStringLiteral("Найти"), Panel1);
+    Button1 = new TButton(QStringLiteral("Добавить строку"), this);
+    Button2 = new TButton(QStringLiteral("Удалить строку"), this);
+    Button4 = new TButton(QStringLiteral("Заполнить таблицу"), this);
+
+    StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label2->setObjectName(QStringLiteral("Label2"));
+    Label3->setObjectName(QStringLiteral("Label3"));
+    Label4->setObjectName(QStringLiteral("Label4"));
+    Label5->setObjectName(QStringLiteral("Label5"));
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit2->setObjectName(QStringLiteral("Edit2"));
+    Button3->setObjectName(QStringLiteral("Button3"));
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button2->setObjectName(QStringLiteral("Button2"));
+    Button4->setObjectName(QStringLiteral("Button4"));
+
+    Place(StringGrid1, QRect(0, 0, 521, 257));
+    Place(Panel1, QRect(520, 0, 225, 305));
+    Place(Label1, QRect(8, 8, 133, 13));
+    Place(Label2, QRect(8, 24, 20, 13));
+    Place(Label3, QRect(96, 24, 27, 13));
+    Place(Label4, QRect(8, 104, 216, 13));
+    // Placed as designed, then at once sized to its (empty) text.
+    Label5->move(Scaled(QRect(8, 128, 209, 169)).topLeft());
+    Place(Edit1, QRect(8, 40, 73, 21));
+    Place(Edit2, QRect(96, 40, 73, 21));
+    Place(Button3, QRect(96, 64, 73, 25));
+    Place(Button1, QRect(280, 264, 113, 33));
+    Place(Button2, QRect(400, 264, 113, 33));
+    Place(Button4, QRect(8, 264, 121, 33));
+
+    // The form's tab orders: the table, then the panel's fields and button, then the buttons
+    // under the table.
+    setTabOrder(StringGrid1, Edit1);
+    setTabOrder(Edit1, Edit2);
+    setTabOrder(Edit2, Button3);
+    setTabOrder(Button3, Button1);
+    setTabOrder(Button1, Button2);
+    setTabOrder(Button2, Button4);
+
+    TApplication::Connect(Button1, &TButton::clicked, this, &TForm1::Button1Click);
+    TApplication::Connect(Button2, &TButton::clicked, this, &TForm1::Button2Click);
+    TApplication::Connect(Button3, &TButton::clicked, this, &TForm1::Button3Click);
+    TApplication::Connect(Button4, &TButton::clicked, this, &TForm1::Button4Click);
+
+    horzScrollBar_ = new QScrollBar(Qt::Horizontal, this);
+    vertScrollBar_ = new QScrollBar(Qt::Vertical, this);
+    horzScrollBar_->setObjectName(QStringLiteral("HorzScrollBar"));
+    vertScrollBar_->setObjectName(QStringLiteral("VertScrollBar"));
+    for (QScrollBar* bar : {horzScrollBar_, vertScrollBar_}) {
+        bar->setFocusPolicy(Qt::NoFocus);
+        bar->hide();
+        bar->setSingleStep(8);
+        connect(bar, &QScrollBar::valueChanged, this, &TForm1::ScrollControls);
+    }
+
+    // Until the window manager has framed the window its frame is unknown; FitToFrame then
+    // takes it off, so that the frame is included in the designed size.
+    resize(Scaled(kDesignedWidth), Scaled(kDesignedHeight));
+    move(kDesignedPosition);
+    StringGrid1->setFocus();
+
+    FormCreate();
+}
+
+void TForm1::FormCreate() {
+    SetUpTable(StringGrid1->Table());
+}
+
+void TForm1::Button1Click() {
+    AddRow(StringGrid1->Table());
+}
+
+void TForm1::Button2Click() {
+    DeleteRow(StringGrid1->Table());
+}
+
+void TForm1::Button3Click() {
+    Label5->setText(QString());
+    Label5->setText(QString::fromStdString(FindPrinters(
+        StringGrid1->Table(), Edit1->text().toStdString(), Edit2->text().toStdString())));
+}
+
+void TForm1::Button4Click() {
+    FillTable(StringGrid1->Table());
+}
+
+int TForm1::Scaled(int designed) const {
+    // Rounded to the nearest pixel, as the design scales.
+    return (2 * designed * textHeight_ + kDesignedTextHeight) / (2 * kDesignedTextHeight);
+}
+
+QRect TForm1::Scaled(const QRect& designed) const {
+    return QRect(Scaled(designed.left()), Scaled(designed.top()), Scaled(designed.width()),
+                 Scaled(designed.height()));
+}
+
+void TForm1::Place(QWidget* control, const QRect& designed) {
+    const QRect place = Scaled(designed);
+    control->setGeometry(place);
+    if (control->parentWidget() == this) {
+        places_.emplace_back(control, place);
+        extent_ = extent_.expandedTo(QSize(place.right() + 1, place.bottom() + 1));
+    }
+}
+
+bool TForm1::event(QEvent* event) {
+    switch (event->type()) {
+        case QEvent::Show:
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::WindowActivate:
+        case QEvent::UpdateRequest:
+            FitToFrame();
+            break;
+        default:
+            break;
+    }
+    return QWidget::event(event);
+}
+
+void TForm1::FitToFrame() {
+    if (fittedToFrame_ || !isWindow() || windowHandle() == nullptr) return;
+    const QMargins frame = windowHandle()->frameMargins();
+    if (frame.isNull()) return;
+    fittedToFrame_ = true;
+    resize(Scaled(kDesignedWidth) - frame.left() - frame.right(),
+           Scaled(kDesignedHeight) - frame.top() - frame.bottom());
+}
+
+void TForm1::resizeEvent(QResizeEvent* event) {
+    UpdateScrollBars();
+    QWidget::resizeEvent(event);
+}
+
+void TForm1::UpdateScrollBars() {
+    // A bar takes room from the other direction and may make the other bar needed as well.
+    const int thickness = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    bool horz = extent_.width() > width();
+    bool vert = extent_.height() > height();
+    if (!vert && horz) vert = extent_.height() > height() - thickness;
+    if (!horz && vert) horz = extent_.width() > width() - thickness;
+    const int viewWidth = width() - (vert ? thickness : 0);
+    const int viewHeight = height() - (horz ? thickness : 0);
+
+    horzScrollBar_->setGeometry(0, viewHeight, viewWidth, thickness);
+    horzScrollBar_->setRange(0, horz ? extent_.width() - viewWidth : 0);
+    horzScrollBar_->setPageStep(std::max(1, viewWidth));
+    horzScrollBar_->setVisible(horz);
+    vertScrollBar_->setGeometry(viewWidth, 0, thickness, viewHeight);
+    vertScrollBar_->setRange(0, vert ? extent_.height() - viewHeight : 0);
+    vertScrollBar_->setPageStep(std::max(1, viewHeight));
+    vertScrollBar_->setVisible(vert);
+    horzScrollBar_->raise();
+    vertScrollBar_->raise();
+}
+
+void TForm1::ScrollControls() {
+    const QPoint offset(horzScrollBar_->value(), vertScrollBar_->value());
+    for (const auto& [control, place] : places_) control->move(place.topLeft() - offset);
+}

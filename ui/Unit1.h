@@ -1,0 +1,69 @@
+// The main window: the printer table on the left with three buttons under it, and on the right a
+// panel with the search fields, the "Найти" button and the result list. Its controls are placed
+// as the form was designed and keep their places when the window is resized; each handler is
+// the one catalogue operation that its button stands for.
+#pragma once
+
+#include <QRect>
+#include <QSize>
+#include <QWidget>
+#include <utility>
+#include <vector>
+
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QScrollBar;
+class TButton;
+class TLabel;
+class TStringGrid;
+
+class TForm1 : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TForm1(QWidget* parent = nullptr);
+
+    // The controls, owned by the window and named as the form names them.
+    TStringGrid* StringGrid1;
+    QFrame* Panel1;
+    QLabel* Label1;
+    QLabel* Label2;
+    QLabel* Label3;
+    QLabel* Label4;
+    TLabel* Label5;
+    QLineEdit* Edit1;
+    QLineEdit* Edit2;
+    TButton* Button3;
+    TButton* Button1;
+    TButton* Button2;
+    TButton* Button4;
+
+public Q_SLOTS:
+    void FormCreate();
+    void Button1Click();
+    void Button2Click();
+    void Button3Click();
+    void Button4Click();
+
+protected:
+    bool event(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    // Sizes and places as designed, at 13-pixel text; scaled to the font's actual text height.
+    int Scaled(int designed) const;
+    QRect Scaled(const QRect& designed) const;
+    void Place(QWidget* control, const QRect& designed);
+    void FitToFrame();
+    void UpdateScrollBars();
+    void ScrollControls();
+
+    int textHeight_ = 13;
+    QScrollBar* horzScrollBar_;
+    QScrollBar* vertScrollBar_;
+    // The window's own controls at their unscrolled places, and the extent they cover.
+    std::vector<std::pair<QWidget*, QRect>> places_;
+    QSize extent_;
+    bool fittedToFrame_ = false;
+};

@@ -1,0 +1,20 @@
+// The program's entry: initialise the application, create the main window (its controls, then
+// FormCreate), run the message loop until the window closes, and halt.
+#include <vector>
+
+#include "catalog/PrinterSearch.h"
+#include "ui/Application.h"
+#include "ui/Unit1.h"
+
+int main(int argc, char** argv) {
+    TApplication application(argc, argv);
+    int exitCode = 0;
+    {
+        TForm1 form1;
+        form1.show();
+        exitCode = TApplication::exec();
+    }
+    // Halting: the search's snapshot goes with the modules, before the application object.
+    std::vector<TPrinter>().swap(PrinterArray);
+    return exitCode;
+}
