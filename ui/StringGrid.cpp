@@ -1,11 +1,13 @@
 #include "ui/StringGrid.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
 #include "ui/GridCellDelegate.h"
 #include "ui/GridHeader.h"
+#include "ui/GridRowHeader.h"
 #include "ui/PrinterTableModel.h"
 
 namespace {
@@ -40,12 +42,11 @@ bool IsBackwardTab(const QKeyEvent* event) {
 TStringGrid::TStringGrid(QWidget* parent)
     : QTableView(parent), model_(std::make_unique<TPrinterTableModel>(table_)) {
     setHorizontalHeader(new TGridHeader(this));
+    setVerticalHeader(new TGridRowHeader(this));
     setItemDelegate(new TGridCellDelegate(this));
 
     QHeaderView* rows = verticalHeader();
     rows->hide();
-    rows->setMinimumSectionSize(0);
-    rows->setSectionResizeMode(QHeaderView::Fixed);
     rows->setDefaultSectionSize(table_.DefaultRowHeight());
 
     QHeaderView* columns = horizontalHeader();
@@ -104,6 +105,13 @@ bool TStringGrid::event(QEvent* event) {
 bool TStringGrid::focusNextPrevChild(bool next) {
     // A grid being hidden hands the focus on as any widget does.
     if (!isVisible()) return QTableView::focusNextPrevChild(next);
+    // So does a cell editor that is hidden while it has the focus, as when its row is removed:
+    // that is no Tab, and the focus stays in the grid.
+    const QWidget* focus = QApplication::focusWidget();
+    if (focus && focus != this && !focus->isVisible()) {
+        setFocus(Qt::OtherFocusReason);
+        return true;
+    }
     MoveByTab(next);
     return true;
 }

@@ -512,11 +512,93 @@ TEST_F(StringGridTest, ThePressOnTheCurrentCellOpensTheEditorAndDragsSelectNothi
     EXPECT_EQ(Current(), std::make_pair(1, 0));
     EXPECT_EQ(grid->selectionModel()->selectedIndexes().size(), 1);
 
+    // A press from another control brings the focus back with the cell.
+    field->setFocus();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, CellCentre(2, 5));
+    EXPECT_TRUE(grid->hasFocus());
+    EXPECT_EQ(Current(), std::make_pair(2, 5));
+    // Qt turns the second press of a double click into the double click.
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, CellCentre(1, 0));
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, CellCentre(1, 0));
+    ASSERT_NE(Editor(), nullptr);
+    EXPECT_EQ(Current(), std::make_pair(1, 0));
+    Press(Qt::Key_Return);
+
     // The header takes no part.
     QTest::mouseClick(grid->horizontalHeader()->viewport(), Qt::LeftButton, Qt::NoModifier,
                       QPoint(130, 12));
     EXPECT_EQ(Current(), std::make_pair(1, 0));
     EXPECT_EQ(grid->selectionModel()->selectedIndexes().size(), 1);
+}
+
+TEST_F(StringGridTest, CtrlTabInTheEditorDoesNothing) {
+    MakeCurrent(1, 2);
+    Type(QStringLiteral("Л"));
+    ASSERT_NE(Editor(), nullptr);
+    Press(Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_NE(Editor(), nullptr);
+    EXPECT_EQ(Current(), std::make_pair(1, 2));
+}
+
+// The anchor of a Shift selection is the cell that Tab, a click or a plain arrow reached last.
+TEST_F(StringGridTest, ShiftSelectionStartsAtTheCellReachedLast) {
+    for (int i = 0; i < 3; ++i) AddRow(Table());
+    MakeCurrent(1, 0);
+    Press(Qt::Key_Tab);
+    Press(Qt::Key_Down, Qt::ShiftModifier);
+    QItemSelection selection = grid->selectionModel()->selection();
+    ASSERT_EQ(selection.size(), 1);
+    EXPECT_EQ(selection.at(0),
+              QItemSelectionRange(grid->model()->index(0, 1), grid->model()->index(1, 1)));
+
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, CellCentre(3, 4));
+    Press(Qt::Key_End, Qt::ShiftModifier | Qt::ControlModifier);
+    selection = grid->selectionModel()->selection();
+    ASSERT_EQ(selection.size(), 1);
+    EXPECT_EQ(selection.at(0),
+              QItemSelectionRange(grid->model()->index(2, 4), grid->model()->index(4, 5)));
+}
+
+TEST_F(StringGridTest, KeepsACurrentCellWhileRowsComeAndGo) {
+    FillTable(Table());
+    AddRow(Table());  // rows 1 to 3
+    MakeCurrent(3, 2);
+    Type(QStringLiteral("Лазерный"));
+    ASSERT_NE(Editor(), nullptr);
+
+    DeleteRow(Table());  // the row being edited goes
+    EXPECT_EQ(Editor(), nullptr);
+    EXPECT_TRUE(grid->hasFocus());
+    EXPECT_EQ(Current(), std::make_pair(2, 2));
+    EXPECT_EQ(Table().Cell(2, 3), "Лазерный");
+
+    AddRow(Table());
+    EXPECT_EQ(Utf8(grid->model()->index(2, 2).data().toString()), "Лазерный");
+
+    Table().SetRowCount(1);
+    EXPECT_FALSE(grid->currentIndex().isValid());
+    Table().SetRowCount(3);
+    EXPECT_EQ(Current(), std::make_pair(1, 0));
+}
+
+// Rows are laid out by the hidden row header, which follows the table's changes by itself.
+TEST_F(StringGridTest, LaysOutEveryRowAfterAnyChangeOfTheRowCount) {
+    const int counts[] = {3, 4, 1000, 999, 2, 1, 5, 3, 100000, 2};
+    for (const int count : counts) {
+        SCOPED_TRACE(count);
+        Table().SetRowCount(count);
+        const QHeaderView* rows = grid->verticalHeader();
+        ASSERT_EQ(rows->count(), count - 1);
+        EXPECT_EQ(rows->length(), 24 * (count - 1));
+        if (count > 1) {
+            EXPECT_EQ(rows->sectionPosition(count - 2), 24 * (count - 2));
+            EXPECT_EQ(grid->rowHeight(count - 2), 24);
+        }
+    }
+    Table().SetRowCount(100000);
+    Press(Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(Current(), std::make_pair(99999, 5));
+    EXPECT_TRUE(grid->viewport()->rect().contains(CellCentre(99999, 5)));
 }
 
 TEST_F(StringGridTest, AnEditorTakesAPasteOfAnyLength) {
