@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,7 +25,8 @@ std::string Utf8(const QString& text) {
     return text.toStdString();
 }
 
-// Fails the test on any complaint of QAbstractItemModelTester, which reports through qWarning.
+// Collects what QAbstractItemModelTester and QAbstractItemModel::checkIndex report; both write
+// through Qt's logging under their categories.
 class TModelWarnings {
 public:
     TModelWarnings() {
@@ -35,13 +37,22 @@ public:
         qInstallMessageHandler(previous_);
         messages_ = nullptr;
     }
-    const std::vector<std::string>& Messages() const { return collected_; }
+    TModelWarnings(const TModelWarnings&) = delete;
+    TModelWarnings& operator=(const TModelWarnings&) = delete;
+
+    std::string Joined() const {
+        std::string all;
+        for (const std::string& message : collected_) all += message + "\n";
+        return all;
+    }
 
 private:
     static void Collect(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-        if (messages_ && type != QtDebugMsg && type != QtInfoMsg)
-            messages_->push_back(std::string(context.category ? context.category : "") + ": " +
-                                 text.toStdString());
+        const std::string category = context.category ? context.category : "";
+        if (messages_ && type != QtDebugMsg && type != QtInfoMsg &&
+            (category.starts_with("qt.modeltest") ||
+             category.starts_with("qt.core.qabstractitemmodel")))
+            messages_->push_back(category + ": " + text.toStdString());
     }
 
     static inline std::vector<std::string>* messages_ = nullptr;
@@ -69,7 +80,7 @@ TEST(PrinterTableModel, PassesTheModelTesterThroughEveryTableOperation) {
     table.SetColWidth(3, 10);
     EXPECT_TRUE(model.setData(model.index(1, 4), QStringLiteral("5599")));
 
-    EXPECT_TRUE(warnings.Messages().empty()) << warnings.Messages().front();
+    EXPECT_EQ(warnings.Joined(), "");
 }
 
 TEST(PrinterTableModel, ReadsTheTableInPlaceWithRowZeroAsHeader) {
@@ -205,10 +216,12 @@ TEST(PrinterTableModel, LeavesTheTableWhenDestroyed) {
     EXPECT_EQ(table.RowCount(), 4);
 }
 
-// A grid on a window beside a field and a button, set up as the window's FormCreate does.
+// A grid on a window beside a field and a button, set up as the window's FormCreate does. The
+// model tester watches the grid's model through every test.
 class StringGridTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        warnings = std::make_unique<TModelWarnings>();
         auto* layout = new QHBoxLayout(&window);
         layout->setContentsMargins(0, 0, 0, 0);
         grid = new TStringGrid;
@@ -218,12 +231,20 @@ protected:
         layout->addWidget(field);
         layout->addWidget(button);
         grid->setFixedSize(521, 257);
+        tester = std::make_unique<QAbstractItemModelTester>(
+            grid->model(), QAbstractItemModelTester::FailureReportingMode::Warning);
         SetUpTable(grid->Table());
         window.show();
         window.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
         grid->setFocus();
         ASSERT_TRUE(grid->hasFocus());
+    }
+
+    void TearDown() override {
+        tester.reset();
+        EXPECT_EQ(warnings->Joined(), "");
+        warnings.reset();
     }
 
     TPrinterTable& Table() { return grid->Table(); }
@@ -265,8 +286,10 @@ protected:
         return grid->visualRect(grid->model()->index(row - 1, col)).center();
     }
 
+    std::unique_ptr<TModelWarnings> warnings;
     QWidget window;
     TStringGrid* grid = nullptr;
+    std::unique_ptr<QAbstractItemModelTester> tester;
     QLineEdit* field = nullptr;
     QPushButton* button = nullptr;
 };
