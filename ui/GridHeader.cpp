@@ -2,21 +2,19 @@
 
 #include <QMouseEvent>
 #include <QPainter>
-#include <QStyleOptionViewItem>
+#include <QStyleOption>
 
 TGridHeader::TGridHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {
     setSectionsClickable(false);
     setSectionsMovable(false);
     setHighlightSections(false);
-    setStretchLastSection(false);
     setMinimumSectionSize(0);
     setSectionResizeMode(QHeaderView::Fixed);
-    setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 }
 
 void TGridHeader::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const {
     if (!rect.isValid()) return;
-    QStyleOptionViewItem option;
+    QStyleOption option;
     option.initFrom(this);
     const QColor lineColor = QColor::fromRgba(
         static_cast<QRgb>(style()->styleHint(QStyle::SH_Table_GridLineColor, &option, this)));

@@ -61,13 +61,10 @@ TStringGrid::TStringGrid(QWidget* parent)
     connect(model_.get(), &QAbstractItemModel::rowsInserted, this, &TStringGrid::KeepCurrentCell);
 
     setShowGrid(true);
-    setGridStyle(Qt::SolidLine);
+    // A cell shows its text on one line, cut off at its edge.
     setWordWrap(false);
     setTextElideMode(Qt::ElideNone);
     setCornerButtonEnabled(false);
-    setSortingEnabled(false);
-    setDragEnabled(false);
-    setTabKeyNavigation(true);
     setSelectionMode(QAbstractItemView::ContiguousSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed);
@@ -86,8 +83,7 @@ void TStringGrid::ApplyColWidth(int column, int width) {
 
 // The first data cell becomes current whenever the table has data rows and nothing is current.
 void TStringGrid::KeepCurrentCell() {
-    if (!currentIndex().isValid() && model_->rowCount() > 0)
-        selectionModel()->setCurrentIndex(model_->index(0, 0), QItemSelectionModel::ClearAndSelect);
+    if (!currentIndex().isValid() && model_->rowCount() > 0) setCurrentIndex(model_->index(0, 0));
 }
 
 bool TStringGrid::event(QEvent* event) {
@@ -142,6 +138,8 @@ void TStringGrid::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
         case Qt::Key_Tab:
         case Qt::Key_Backtab:
+            // Tab normally arrives through focusNextPrevChild; QAbstractItemView's own move by
+            // Tab would ignore Shift.
             if (!(modifiers & (Qt::ControlModifier | Qt::AltModifier)))
                 MoveByTab(!IsBackwardTab(event));
             event->accept();
@@ -172,7 +170,7 @@ void TStringGrid::keyPressEvent(QKeyEvent* event) {
     }
     const QString text = event->text();
     if (!text.isEmpty() && text.front().isPrint() &&
-        !(modifiers & (Qt::ControlModifier | Qt::MetaModifier))) {
+        !(modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
         edit(currentIndex(), AnyKeyPressed, event);
         event->accept();
         return;
