@@ -2,6 +2,7 @@
 
 #include <QIcon>
 #include <QMessageBox>
+#include <QPointer>
 
 #include "catalog/Exceptions.h"
 
@@ -40,15 +41,23 @@ QString TApplication::ErrorText(std::string_view message) {
 }
 
 void TApplication::ShowException(const std::exception& e) {
-    // Built by hand: the static QMessageBox functions would render markup in the message.
-    QMessageBox box;
-    box.setTextFormat(Qt::PlainText);
-    box.setText(ErrorText(e.what()));
-    box.setWindowTitle(Title());
-    box.setIcon(QMessageBox::Critical);
-    box.setStandardButtons(QMessageBox::Ok);
-    box.setWindowModality(Qt::ApplicationModal);
-    box.exec();
+    // Over the window that was active, which gets the focus back afterwards: the user goes on
+    // where the failed handler left off.
+    const QPointer<QWidget> active = activeWindow();
+    {
+        // Built by hand: the static QMessageBox functions would render markup in the message.
+        QMessageBox box(active);
+        box.setTextFormat(Qt::PlainText);
+        box.setText(ErrorText(e.what()));
+        box.setWindowTitle(Title());
+        box.setIcon(QMessageBox::Critical);
+        box.setStandardButtons(QMessageBox::Ok);
+        box.setWindowModality(Qt::ApplicationModal);
+        box.exec();
+    }
+    if (active != nullptr && active->isVisible() && activeWindow() == nullptr) {
+        active->activateWindow();
+    }
 }
 
 void TApplication::ShowCurrentException() {

@@ -23,7 +23,8 @@ public:
     static QString TitleOf(const QString& path);
 
     // The error box: the message with a full stop added (see ErrorText), caption Title(), the
-    // stop icon and one OK button. Modal; returns when the user has closed it.
+    // stop icon and one OK button. Modal for the whole application; returns when the user has
+    // closed it.
     void ShowException(const std::exception& e);
     // The message as the error box shows it: "." is appended when the last byte of a non-empty
     // message is above 46 ("."), compared unsigned. The bytes are read as UTF-8.

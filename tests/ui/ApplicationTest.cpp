@@ -1,0 +1,120 @@
+#include "ui/Application.h"
+
+#include <gtest/gtest.h>
+
+#include <QPushButton>
+#include <QTest>
+#include <new>
+#include <string>
+
+#include "catalog/Exceptions.h"
+#include "tests/ui/ErrorBoxWatcher.h"
+
+namespace {
+
+TEST(ApplicationTitle, IsTheExecutableNameWithoutDirectoryAndExtension) {
+    struct {
+        int line;
+        QString path;
+        QString title;
+    } const cases[] = {
+        {__LINE__, QStringLiteral("/usr/bin/printer-catalog"), QStringLiteral("printer-catalog")},
+        {__LINE__, QStringLiteral("/home/u/PROJECT1.EXE"), QStringLiteral("Project1")},
+        {__LINE__, QStringLiteral("Printer-Catalog"), QStringLiteral("Printer-catalog")},
+        {__LINE__, QStringLiteral("catalog.tar.gz"), QStringLiteral("catalog")},
+        {__LINE__, QStringLiteral("/opt/app.d/CatalogApp"), QStringLiteral("Catalogapp")},
+        {__LINE__, QStringLiteral("/opt/КАТАЛОГ.bin"), QStringLiteral("Каталог")},
+        {__LINE__, QStringLiteral("éCOLE"), QStringLiteral("école")},
+        {__LINE__, QStringLiteral("/bin/.hidden"), QString()},
+        {__LINE__, QStringLiteral("/bin/"), QString()},
+        {__LINE__, QStringLiteral("X"), QStringLiteral("X")},
+        // The first character stays whole and unchanged even outside the 16-bit range.
+        {__LINE__, QStringLiteral("\U0001D400BC.exe"), QStringLiteral("\U0001D400bc")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(TApplication::TitleOf(c.path), c.title);
+    }
+}
+
+TEST(ApplicationTitle, ComesFromThisExecutable) {
+    // This test runs as ApplicationTest.
+    EXPECT_EQ(Application()->Title(), QStringLiteral("Applicationtest"));
+}
+
+TEST(ErrorBox, ShowsTheMessageWithAFullStopAfterCharactersAbove46) {
+    struct {
+        int line;
+        std::string message;
+        QString shown;
+    } const cases[] = {
+        {__LINE__, "'x' is not a valid integer value", "'x' is not a valid integer value."},
+        {__LINE__, "after a digit 7", "after a digit 7."},
+        {__LINE__, "a question?", "a question?."},
+        {__LINE__, "ends in a slash/", "ends in a slash/."},  // code 47, just above "."
+        {__LINE__, "Ошибка", "Ошибка."},  // the last byte of a Cyrillic letter is above 127
+        {__LINE__, "already a sentence.", "already a sentence."},
+        {__LINE__, "an exclamation!", "an exclamation!"},
+        {__LINE__, "(in brackets)", "(in brackets)"},
+        {__LINE__, "quoted ''", "quoted ''"},
+        {__LINE__, "a dash -", "a dash -"},
+        {__LINE__, "a space ", "a space "},
+        {__LINE__, "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        TErrorBoxWatcher user;
+        Application()->ShowException(Exception(c.message));
+        ASSERT_EQ(user.Shown().size(), 1u);
+        EXPECT_EQ(user.Shown()[0].text, c.shown);
+    }
+}
+
+TEST(ErrorBox, IsAModalStopBoxWithTheTitleAndOneOkButton) {
+    TErrorBoxWatcher user;
+    Application()->ShowException(EConvertError("'abc' is not a valid integer value"));
+    ASSERT_EQ(user.Shown().size(), 1u);
+    const TShownBox& box = user.Shown()[0];
+    EXPECT_EQ(box.title, Application()->Title());
+    EXPECT_EQ(box.icon, QMessageBox::Critical);
+    EXPECT_EQ(box.buttons, QStringList{QStringLiteral("OK")});
+    EXPECT_TRUE(box.modal);
+}
+
+TEST(ErrorBox, ShowsMarkupAndAmpersandsAsTyped) {
+    const std::string message = "'<b>AT&T</b> <img src=\"/etc/passwd\">&amp;' is not a valid";
+    TErrorBoxWatcher user;
+    Application()->ShowException(Exception(message));
+    ASSERT_EQ(user.Shown().size(), 1u);
+    EXPECT_EQ(user.Shown()[0].format, Qt::PlainText);
+    EXPECT_EQ(user.Shown()[0].text, QString::fromStdString(message) + u'.');
+}
+
+TEST(Guard, ShowsWhateverEscapesAHandlerAndGoesOn) {
+    struct {
+        int line;
+        void (*handler)();
+        QString shown;
+    } const cases[] = {
+        {__LINE__, [] { throw EConvertError("'' is not a valid integer value"); },
+         "'' is not a valid integer value."},
+        {__LINE__, [] { throw std::bad_alloc(); }, "std::bad_alloc."},
+        {__LINE__, [] { throw 42; }, "Unknown exception."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        TErrorBoxWatcher user;
+        QPushButton button(QStringLiteral("Найти"));
+        int clicks = 0;
+        QObject::connect(&button, &QPushButton::clicked, &button, [&clicks] { ++clicks; });
+        QObject::connect(&button, &QPushButton::clicked, &button,
+                         [&c] { TApplication::Guard(c.handler); });
+        button.click();
+        button.click();
+        EXPECT_EQ(clicks, 2);
+        ASSERT_EQ(user.Shown().size(), 2u);
+        EXPECT_EQ(user.Shown()[1].text, c.shown);
+    }
+}
+
+}  // namespace
