@@ -226,5 +226,6 @@ void TStringGrid::selectionChanged(const QItemSelection& selected,
                                    const QItemSelection& deselected) {
     // QTableView's override lists every selected index for accessibility, millions of them when
     // the selection spans the table; the repaint is all the grid needs.
+    // NOLINTNEXTLINE(bugprone-parent-virtual-call): QTableView's version is skipped on purpose.
     QAbstractItemView::selectionChanged(selected, deselected);
 }
