@@ -1,0 +1,217 @@
+// The main window at 1,000,000 rows, headless: AddRow through its button's handler, and a search
+// with about 100,000 matches through Button3Click (search plus result list), beside what a
+// plain-text QLabel takes to be given and sized to the same text. Each window step includes the
+// repaint that follows it.
+//
+// Every Google Benchmark option works as usual; the default is 5 repetitions, medians reported.
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "bench/TableGenerator.h"
+#include "catalog/Conversions.h"
+#include "catalog/PrinterSearch.h"
+#include "ui/Application.h"
+#include "ui/Label.h"
+#include "ui/StringGrid.h"
+#include "ui/Unit1.h"
+
+namespace {
+
+constexpr std::uint64_t kSeed = 0x5EED'2024'0001;
+constexpr int kRows = 1'000'000;
+constexpr int kWantedMatches = 100'000;
+const std::string kType = "Лазерный";
+
+// The maximum price at which at least kWantedMatches in-stock printers of kType match.
+std::string MaximumFor(const TTableGenerator& generator) {
+    std::vector<std::int32_t> prices;
+    for (int row = 1; row <= kRows; ++row) {
+        const TPrinter printer = generator.Row(row);
+        if (printer.PrinterType == kType && printer.Quantity > 0) prices.push_back(printer.Price);
+    }
+    std::sort(prices.begin(), prices.end());
+    return IntToStr(prices.at(kWantedMatches - 1));
+}
+
+// Lets the window repaint what the last step changed, as the message loop would.
+void Repaint() {
+    QCoreApplication::processEvents();
+}
+
+struct TWindow {
+    TForm1 form;
+    TForm1 small;
+    QString result;
+};
+
+TWindow* window = nullptr;
+
+// The console report, keeping each benchmark's median real time (or its one run's) by the name
+// it was registered under, for the summary.
+class TTimes : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            if (run.error_occurred) continue;
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (!median && run.run_type == Run::RT_Aggregate) continue;
+            const std::string name = run.run_name.function_name;
+            if (median || !seconds_.contains(name)) {
+                seconds_[name] =
+                    run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    double Seconds(const std::string& name) const {
+        const auto it = seconds_.find(name);
+        return it == seconds_.end() ? 0 : it->second;
+    }
+
+private:
+    std::map<std::string, double> seconds_;
+};
+
+void AddRows(benchmark::State& state, TForm1& form) {
+    const int rows = form.StringGrid1->Table().RowCount();
+    for (auto _ : state) {
+        form.Button1Click();
+        Repaint();
+    }
+    form.StringGrid1->Table().SetRowCount(rows);
+}
+
+void BM_AddRow(benchmark::State& state) {
+    AddRows(state, window->form);
+}
+
+// The same on a window of ten rows: the cost should not depend on the rows there are.
+void BM_AddRowSmall(benchmark::State& state) {
+    AddRows(state, window->small);
+}
+
+void BM_Button3Click(benchmark::State& state) {
+    TForm1& form = window->form;
+    for (auto _ : state) {
+        form.Button3Click();
+        Repaint();
+    }
+    state.counters["lines"] = form.Label5->LineCount();
+}
+
+// The search alone, for comparison: what Button3Click spends beyond it is the window's.
+void BM_FindPrinters(benchmark::State& state) {
+    TForm1& form = window->form;
+    const std::string type = form.Edit1->text().toStdString();
+    const std::string maxPrice = form.Edit2->text().toStdString();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(FindPrinters(form.StringGrid1->Table(), type, maxPrice));
+    }
+}
+
+void BM_Label5SetText(benchmark::State& state) {
+    TLabel& label = *window->form.Label5;
+    for (auto _ : state) {
+        label.setText(QString());
+        label.setText(window->result);
+        Repaint();
+    }
+}
+
+// A label that has measured nothing yet: no line widths remembered.
+void BM_FreshTLabelSetText(benchmark::State& state) {
+    for (auto _ : state) {
+        TLabel label(window->form.Panel1);
+        label.setText(window->result);
+        benchmark::DoNotOptimize(label.width());
+    }
+}
+
+void BM_QLabelSetTextAdjustSize(benchmark::State& state) {
+    for (auto _ : state) {
+        QLabel label(window->form.Panel1);
+        label.setTextFormat(Qt::PlainText);
+        label.setText(window->result);
+        label.adjustSize();
+        benchmark::DoNotOptimize(label.width());
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    TApplication application(argc, argv);
+
+    std::vector<char*> args(argv, argv + argc);
+    std::string repetitions = "--benchmark_repetitions=5";
+    std::string aggregates = "--benchmark_report_aggregates_only=true";
+    args.insert(args.begin() + 1, {repetitions.data(), aggregates.data()});
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+
+    const TTableGenerator generator(kSeed);
+    TWindow built;
+    window = &built;
+    generator.Fill(built.form.StringGrid1->Table(), kRows);
+    built.form.Edit1->setText(QString::fromStdString(kType));
+    built.form.Edit2->setText(QString::fromStdString(MaximumFor(generator)));
+    generator.Fill(built.small.StringGrid1->Table(), 10);
+    built.form.show();
+    built.small.show();
+    if (!QTest::qWaitForWindowExposed(&built.form)) return EXIT_FAILURE;
+    if (!QTest::qWaitForWindowExposed(&built.small)) return EXIT_FAILURE;
+    built.form.Button3Click();
+    built.result = built.form.Label5->text();
+    std::printf("%d rows, type %s up to %s roubles: %d result lines\n", kRows, kType.c_str(),
+                qPrintable(built.form.Edit2->text()), built.form.Label5->LineCount());
+
+    benchmark::RegisterBenchmark("AddRow/1000000", BM_AddRow)->UseRealTime();
+    benchmark::RegisterBenchmark("AddRow/10", BM_AddRowSmall)->UseRealTime();
+    benchmark::RegisterBenchmark("Button3Click/1000000", BM_Button3Click)
+        ->UseRealTime()
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("FindPrinters/1000000", BM_FindPrinters)
+        ->UseRealTime()
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Label5.setText", BM_Label5SetText)
+        ->UseRealTime()
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("TLabel.setText/fresh", BM_FreshTLabelSetText)
+        ->UseRealTime()
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("QLabel.setText+adjustSize", BM_QLabelSetTextAdjustSize)
+        ->UseRealTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1)
+        ->Repetitions(1);
+
+    TTimes times;
+    benchmark::RunSpecifiedBenchmarks(&times);
+
+    const double ours = times.Seconds("Button3Click/1000000");
+    const double search = times.Seconds("FindPrinters/1000000");
+    const double label = times.Seconds("Label5.setText");
+    const double qlabel = times.Seconds("QLabel.setText+adjustSize");
+    if (ours > 0 && qlabel > 0) {
+        std::printf(
+            "Button3Click with %d lines: %.1f ms (FindPrinters %.1f ms, Label5 %.1f ms); "
+            "QLabel alone for the same text: %.0f ms, %.0f times Button3Click\n",
+            built.form.Label5->LineCount(), ours * 1e3, search * 1e3, label * 1e3, qlabel * 1e3,
+            qlabel / ours);
+    }
+    benchmark::Shutdown();
+    std::vector<TPrinter>().swap(PrinterArray);
+    return EXIT_SUCCESS;
+}
