@@ -45,13 +45,15 @@ TStringGrid::TStringGrid(QWidget* parent)
     setVerticalHeader(new TGridRowHeader(this));
     setItemDelegate(new TGridCellDelegate(this));
 
+    // The table's widths and heights are those of the cells; the view draws each grid line inside
+    // its section, so a section is one line wider than its cell.
     QHeaderView* rows = verticalHeader();
     rows->hide();
-    rows->setDefaultSectionSize(table_.DefaultRowHeight());
+    rows->setDefaultSectionSize(table_.DefaultRowHeight() + table_.GridLineWidth());
 
     QHeaderView* columns = horizontalHeader();
-    columns->setDefaultSectionSize(table_.DefaultColWidth());
-    columns->setFixedHeight(table_.DefaultRowHeight());
+    columns->setDefaultSectionSize(table_.DefaultColWidth() + table_.GridLineWidth());
+    columns->setFixedHeight(table_.DefaultRowHeight() + table_.GridLineWidth());
 
     setModel(model_.get());
     for (int column = 0; column < table_.ColCount(); ++column)
@@ -78,7 +80,7 @@ TStringGrid::TStringGrid(QWidget* parent)
 TStringGrid::~TStringGrid() = default;
 
 void TStringGrid::ApplyColWidth(int column, int width) {
-    horizontalHeader()->resizeSection(column, width);
+    horizontalHeader()->resizeSection(column, width + table_.GridLineWidth());
 }
 
 // The first data cell becomes current whenever the table has data rows and nothing is current.

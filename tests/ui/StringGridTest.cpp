@@ -20,6 +20,9 @@
 namespace {
 
 const int kWidths[] = {110, 85, 60, 145, 45, 65};
+// Cells are 24 pixels high and as wide as the table says; the grid line comes on top.
+constexpr int kPitch = 25;
+constexpr int kLine = 1;
 
 std::string Utf8(const QString& text) {
     return text.toStdString();
@@ -299,12 +302,12 @@ TEST_F(StringGridTest, LooksLikeThePrinterTable) {
     EXPECT_EQ(grid->model()->columnCount(), 6);
     for (int col = 0; col < 6; ++col) {
         SCOPED_TRACE(col);
-        EXPECT_EQ(grid->columnWidth(col), kWidths[col]);
+        EXPECT_EQ(grid->columnWidth(col), kWidths[col] + kLine);
         EXPECT_EQ(grid->horizontalHeader()->sectionResizeMode(col), QHeaderView::Fixed);
     }
-    EXPECT_EQ(grid->rowHeight(0), 24);
-    EXPECT_EQ(grid->rowHeight(1), 24);
-    EXPECT_EQ(grid->horizontalHeader()->height(), 24);
+    EXPECT_EQ(grid->rowHeight(0), kPitch);
+    EXPECT_EQ(grid->rowHeight(1), kPitch);
+    EXPECT_EQ(grid->horizontalHeader()->height(), kPitch);
     EXPECT_TRUE(grid->horizontalHeader()->isVisible());
     EXPECT_FALSE(grid->verticalHeader()->isVisible());
     EXPECT_EQ(grid->verticalHeader()->sectionResizeMode(0), QHeaderView::Fixed);
@@ -320,15 +323,15 @@ TEST_F(StringGridTest, LooksLikeThePrinterTable) {
 
 TEST_F(StringGridTest, FollowsWidthsAndRowsOfTheTable) {
     Table().SetColWidth(2, 77);
-    EXPECT_EQ(grid->columnWidth(2), 77);
+    EXPECT_EQ(grid->columnWidth(2), 77 + kLine);
     Table().SetColWidth(4, 0);
-    EXPECT_EQ(grid->columnWidth(4), 0);
+    EXPECT_EQ(grid->columnWidth(4), kLine);
 
     FillTable(Table());
     AddRow(Table());
     EXPECT_EQ(grid->model()->rowCount(), 3);
     EXPECT_EQ(Utf8(grid->model()->index(2, 0).data().toString()), "Принтер EPSON L800");
-    EXPECT_EQ(grid->rowHeight(2), 24);
+    EXPECT_EQ(grid->rowHeight(2), kPitch);
 }
 
 TEST_F(StringGridTest, NavigationKeysMoveTheCurrentCell) {
@@ -612,10 +615,10 @@ TEST_F(StringGridTest, LaysOutEveryRowAfterAnyChangeOfTheRowCount) {
         Table().SetRowCount(count);
         const QHeaderView* rows = grid->verticalHeader();
         ASSERT_EQ(rows->count(), count - 1);
-        EXPECT_EQ(rows->length(), 24 * (count - 1));
+        EXPECT_EQ(rows->length(), kPitch * (count - 1));
         if (count > 1) {
-            EXPECT_EQ(rows->sectionPosition(count - 2), 24 * (count - 2));
-            EXPECT_EQ(grid->rowHeight(count - 2), 24);
+            EXPECT_EQ(rows->sectionPosition(count - 2), kPitch * (count - 2));
+            EXPECT_EQ(grid->rowHeight(count - 2), kPitch);
         }
     }
     Table().SetRowCount(100000);
