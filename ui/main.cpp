@@ -11,6 +11,8 @@ int main(int argc, char** argv) {
     int exitCode = 0;
     {
         TForm1 form1;
+        // The program's own title stands for it where the window is shown by its icon.
+        form1.setWindowIconText(application.Title());
         form1.show();
         exitCode = TApplication::exec();
     }
