@@ -5,6 +5,8 @@
 #include "ui/Application.h"
 
 int main(int argc, char** argv) {
+    // Headless unless told otherwise, also when CTest runs an executable to list its tests.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     TApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
