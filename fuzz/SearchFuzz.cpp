@@ -15,7 +15,7 @@ namespace {
 
 // Reads short texts from the input; a few fixed ones make matches and valid numbers likely.
 class TInput {
-  public:
+public:
     TInput(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
 
     std::uint8_t Byte() { return pos_ < size_ ? data_[pos_++] : 0; }
@@ -32,7 +32,7 @@ class TInput {
         return text;
     }
 
-  private:
+private:
     const std::uint8_t* data_;
     std::size_t size_;
     std::size_t pos_ = 0;
