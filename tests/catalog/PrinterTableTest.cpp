@@ -30,8 +30,11 @@ std::vector<std::string> Row(const TPrinterTable& table, int row) {
 
 // Records what the table reports, to check that a view would hear of every change.
 struct TRecorder final : TTableObserver {
+    explicit TRecorder(TPrinterTable& observed) : table(&observed) { observed.SetObserver(this); }
+    ~TRecorder() { table->SetObserver(nullptr); }
+
     std::vector<std::string> events;
-    const TPrinterTable* table = nullptr;
+    TPrinterTable* table;
     void RowCountAboutToChange(int o, int n) override {
         events.push_back("about " + std::to_string(o) + "->" + std::to_string(n) + " at " +
                          std::to_string(table->RowCount()));
@@ -66,9 +69,7 @@ TEST(PrinterTable, StartsEmptyWithThreeRows) {
 
 TEST(PrinterTable, SetUpTableGivesHeadersAndWidthsInColumnOrder) {
     TPrinterTable table;
-    TRecorder recorder;
-    recorder.table = &table;
-    table.SetObserver(&recorder);
+    TRecorder recorder(table);
     SetUpTable(table);
     EXPECT_EQ(table.RowCount(), 3);
     std::vector<std::string> expected;
@@ -199,9 +200,7 @@ TEST(PrinterTable, FillTableRestoresEditedRowsAndLeavesRowSix) {
 
 TEST(PrinterTable, ObserverHearsRowCountChangesAroundTheChange) {
     TPrinterTable table;
-    TRecorder recorder;
-    recorder.table = &table;
-    table.SetObserver(&recorder);
+    TRecorder recorder(table);
     AddRow(table);
     DeleteRow(table);
     table.SetRowCount(3);  // no change, no event
