@@ -26,17 +26,13 @@ void Expect(bool condition, const char* what) {
     }
 }
 
-// Closes the error box once it is up; QMessageBox::exec spins its own loop, so a timer reaches it.
-void CloseErrorBoxSoon() {
-    QTimer::singleShot(50, [] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (box == nullptr) {
-            CloseErrorBoxSoon();
-            return;
-        }
-        errorBoxSeen = box->text() == QStringLiteral("'' is not a valid integer value.");
-        box->buttons().front()->click();
-    });
+// Closes the error box once it is up, as the user would; the box runs its own loop, which
+// keeps the timer going.
+void CloseErrorBox() {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr) return;
+    errorBoxSeen = box->text() == QStringLiteral("'' is not a valid integer value.");
+    box->buttons().front()->click();
 }
 
 // Types as the keyboard would, character by character, into the focused field.
@@ -58,7 +54,9 @@ void Play(TForm1& form) {
     QTest::mouseClick(form.Button1, Qt::LeftButton);
     QTest::mouseClick(form.Button1, Qt::LeftButton);
     QTest::mouseClick(form.Button1, Qt::LeftButton);  // row 6: empty
-    CloseErrorBoxSoon();
+    QTimer boxCloser;
+    QObject::connect(&boxCloser, &QTimer::timeout, &boxCloser, CloseErrorBox);
+    boxCloser.start(20);
     QTest::mouseClick(form.Button3, Qt::LeftButton);
     Expect(errorBoxSeen, "no error box for the empty row");
     Expect(form.Label5->text().isEmpty(), "result list not empty after the failure");
@@ -70,8 +68,13 @@ void Play(TForm1& form) {
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     TApplication application(argc, argv);
-    const int exitCode = RunProgram(
-        application, [](TForm1& form) { QTimer::singleShot(0, &form, [&form] { Play(form); }); });
+    // The session starts from the message loop, once the window is up.
+    QTimer player;
+    player.setSingleShot(true);
+    const int exitCode = RunProgram(application, [&player](TForm1& form) {
+        QObject::connect(&player, &QTimer::timeout, &form, [&form] { Play(form); });
+        player.start(0);
+    });
     std::printf("session: %s\n", failures == 0 ? "passed" : "FAILED");
     return failures == 0 ? exitCode : 1;
 }
