@@ -14,6 +14,7 @@
 
 #include "catalog/PrinterTable.h"
 #include "tests/ui/ErrorBoxWatcher.h"
+#include "tests/ui/FormDriver.h"
 #include "ui/Application.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
@@ -27,51 +28,9 @@ const QString kRicohEntry =
     QStringLiteral("2) Принтер RICOH SP 100\r    RICOH, 13 стр/мин, 2999 руб\r\r");
 
 // The main window as the program shows it, driven with the keyboard and the mouse.
-class MainWindowTest : public ::testing::Test {
+class MainWindowTest : public ::testing::Test, protected TFormDriver {
 protected:
-    void SetUp() override {
-        form.show();
-        form.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
-    }
-
-    TPrinterTable& Table() { return form.StringGrid1->Table(); }
-
-    // Keys and typing go where a user's go: to the widget with the focus.
-    static void Press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-        QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(key), modifiers);
-    }
-
-    static void Type(const QString& text) {
-        for (const QChar ch : text) {
-            const int key = ch.toUpper().unicode();
-            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(ch));
-            QApplication::sendEvent(QApplication::focusWidget(), &press);
-            QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(ch));
-            QApplication::sendEvent(QApplication::focusWidget(), &release);
-        }
-    }
-
-    static void Click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton); }
-
-    void ClickCell(int row, int col) {
-        const QModelIndex index = form.StringGrid1->model()->index(row - 1, col);
-        QTest::mouseClick(form.StringGrid1->viewport(), Qt::LeftButton, Qt::NoModifier,
-                          form.StringGrid1->visualRect(index).center());
-    }
-
-    void TypeInto(QLineEdit* edit, const QString& text) {
-        Click(edit);
-        Type(text);
-    }
-
-    // Table row and column of the grid's current cell.
-    std::pair<int, int> Current() const {
-        const QModelIndex index = form.StringGrid1->currentIndex();
-        return {index.row() + 1, index.column()};
-    }
-
-    TForm1 form;
+    void SetUp() override { ASSERT_TRUE(Show()); }
 };
 
 TEST_F(MainWindowTest, LaysOutTheControlsAsDesigned) {
