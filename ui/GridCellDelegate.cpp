@@ -4,6 +4,8 @@
 #include <QLineEdit>
 #include <limits>
 
+#include "ui/VisiblePrefix.h"
+
 TGridCellDelegate::TGridCellDelegate(QObject* parent) : QStyledItemDelegate(parent) {}
 
 QWidget* TGridCellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,
@@ -30,8 +32,20 @@ void TGridCellDelegate::setEditorData(QWidget* editor, const QModelIndex& index)
 
 void TGridCellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
                                      const QModelIndex& index) const {
-    if (auto* lineEdit = qobject_cast<QLineEdit*>(editor))
-        model->setData(index, lineEdit->text(), Qt::EditRole);
+    auto* lineEdit = qobject_cast<QLineEdit*>(editor);
+    if (!lineEdit) return;
+    // An editor opened and closed without a change writes nothing: a cell whose bytes are not
+    // UTF-8 shows replacement characters, and writing those back would lose its bytes.
+    const QString text = lineEdit->text();
+    if (text != index.data(Qt::EditRole).toString()) model->setData(index, text, Qt::EditRole);
+}
+
+void TGridCellDelegate::initStyleOption(QStyleOptionViewItem* option,
+                                        const QModelIndex& index) const {
+    QStyledItemDelegate::initStyleOption(option, index);
+    // A cell may hold megabytes; only what reaches across the cell is laid out.
+    option->text.truncate(
+        VisiblePrefix(option->text, option->fontMetrics, option->rect.width()).size());
 }
 
 bool TGridCellDelegate::eventFilter(QObject* object, QEvent* event) {

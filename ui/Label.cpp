@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "ui/LineWidthCache.h"
+#include "ui/VisiblePrefix.h"
 
 TLabel::TLabel(QWidget* parent)
     : QWidget(parent), widths_(std::make_unique<TLineWidthCache>(font())) {
@@ -72,8 +73,11 @@ void TLabel::paintEvent(QPaintEvent* event) {
     const int last = std::min(LineCount() - 1, exposed.bottom() / lineHeight);
     QPainter painter(this);
     const int ascent = fontMetrics().ascent();
+    // A line may be megabytes long; only the part that reaches across the exposed area is
+    // laid out.
+    const int reach = exposed.right() + 1;
     for (int i = first; i <= last; ++i) {
-        const QStringView line = Line(i);
+        const QStringView line = VisiblePrefix(Line(i), fontMetrics(), reach);
         if (line.isEmpty()) continue;
         painter.drawText(QPoint(0, i * lineHeight + ascent),
                          QString::fromRawData(line.data(), line.size()));
