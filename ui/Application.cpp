@@ -3,6 +3,8 @@
 #include <QIcon>
 #include <QMessageBox>
 #include <QPointer>
+#include <QTextBoundaryFinder>
+#include <algorithm>
 
 #include "catalog/Exceptions.h"
 
@@ -11,6 +13,25 @@
 static void InitResources() {
     Q_INIT_RESOURCE(PrinterCatalog);
 }
+
+namespace {
+
+// The nearest boundary between characters as the user sees them (a letter with its marks, an
+// emoji sequence) at `at` or before it, or after it when `forward`.
+qsizetype CharacterBoundary(const QString& text, qsizetype at, bool forward) {
+    // Whether `at` splits a character depends only on a few characters around it.
+    constexpr qsizetype kContext = 32;
+    const qsizetype from = std::max<qsizetype>(0, at - kContext);
+    const qsizetype to = std::min(text.size(), at + kContext);
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme,
+                               QStringView(text).sliced(from, to - from));
+    finder.setPosition(at - from);
+    if (finder.isAtBoundary()) return at;
+    const qsizetype boundary = forward ? finder.toNextBoundary() : finder.toPreviousBoundary();
+    return boundary < 0 ? at : from + boundary;
+}
+
+}  // namespace
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
     InitResources();
@@ -40,7 +61,32 @@ QString TApplication::ErrorText(std::string_view message) {
     return text;
 }
 
+QString TApplication::BoxText(const QString& text) {
+    constexpr qsizetype kEndLength = 1000;
+    constexpr qsizetype kEndLines = 20;
+    const auto isLineBreak = [](QChar c) {
+        return c == u'\n' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
+    };
+    if (text.size() <= 2 * kEndLength &&
+        std::count_if(text.begin(), text.end(), isLineBreak) < 2 * kEndLines)
+        return text;
+    qsizetype head = 0;
+    for (qsizetype lines = 0; head < std::min(text.size(), kEndLength); ++head) {
+        if (isLineBreak(text[head]) && ++lines == kEndLines) break;
+    }
+    qsizetype tail = text.size();
+    for (qsizetype lines = 0; tail > head && text.size() - tail < kEndLength; --tail) {
+        if (isLineBreak(text[tail - 1]) && ++lines == kEndLines) break;
+    }
+    return text.first(CharacterBoundary(text, head, false)) + u'…' +
+           text.sliced(CharacterBoundary(text, tail, true));
+}
+
 void TApplication::ShowException(const std::exception& e) {
+    // Our own exceptions give their message whole; what() would end it at a NUL byte.
+    const auto* own = dynamic_cast<const Exception*>(&e);
+    const std::string_view message =
+        own != nullptr ? std::string_view(own->Message()) : std::string_view(e.what());
     // Over the window that was active, which gets the focus back afterwards: the user goes on
     // where the failed handler left off.
     const QPointer<QWidget> active = activeWindow();
@@ -48,7 +94,7 @@ void TApplication::ShowException(const std::exception& e) {
         // Built by hand: the static QMessageBox functions would render markup in the message.
         QMessageBox box(active);
         box.setTextFormat(Qt::PlainText);
-        box.setText(ErrorText(e.what()));
+        box.setText(BoxText(ErrorText(message)));
         box.setWindowTitle(Title());
         box.setIcon(QMessageBox::Critical);
         box.setStandardButtons(QMessageBox::Ok);

@@ -29,6 +29,10 @@ public:
     // The message as the error box shows it: "." is appended when the last byte of a non-empty
     // message is above 46 ("."), compared unsigned. The bytes are read as UTF-8.
     static QString ErrorText(std::string_view message);
+    // What the box shows of `text`: all of it, unless it would make a box larger than a screen;
+    // then its first and its last thousand characters or twenty lines with "…" between them, so
+    // that the box and its button stay on the screen and the quoted text's reason stays in view.
+    static QString BoxText(const QString& text);
 
     // Shows the exception in flight; only valid inside a catch block.
     void ShowCurrentException();

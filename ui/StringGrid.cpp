@@ -148,11 +148,9 @@ void TStringGrid::keyPressEvent(QKeyEvent* event) {
             return;
         case Qt::Key_Return:
         case Qt::Key_Enter:
-            if (state() != EditingState) edit(currentIndex());
-            event->accept();
-            return;
         case Qt::Key_F2:
-            edit(currentIndex());
+            // Open the editor. With the editor open, F2 reaches the grid from it and does nothing.
+            if (state() != EditingState) edit(currentIndex());
             event->accept();
             return;
         case Qt::Key_Escape:

@@ -1,0 +1,398 @@
+// Whatever a user types or pastes, and whatever reaches the table through the catalogue, the
+// window keeps working, loses nothing and shows each text as it is: in the grid, in the fields,
+// in the result list with its sizes, and in the error box.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QAbstractButton>
+#include <QFontMetrics>
+#include <QMessageBox>
+#include <QPointer>
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <new>
+#include <stdexcept>
+#include <string>
+
+#include "catalog/Exceptions.h"
+#include "catalog/PrinterSearch.h"
+#include "tests/ui/FormDriver.h"
+#include "ui/Application.h"
+
+namespace {
+
+const QString kMessageEnd = QStringLiteral("' is not a valid integer value.");
+
+// Closes each error box as soon as it comes up and notes what it showed: fast enough for a
+// thousand boxes in a row, where polling for them would spend most of the time waiting.
+class TBoxCloser : public QObject {
+public:
+    TBoxCloser() { qApp->installEventFilter(this); }
+    ~TBoxCloser() override { qApp->removeEventFilter(this); }
+
+    int Count() const { return count_; }
+    // The texts shown, each once, in the order they first came up; so that a thousand boxes
+    // cost no memory here.
+    const QStringList& Texts() const { return texts_; }
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override {
+        auto* box = qobject_cast<QMessageBox*>(object);
+        // Closed once it is active, as a user can only close a box that is in front.
+        if (box != nullptr && event->type() == QEvent::WindowActivate) {
+            ++count_;
+            if (!texts_.contains(box->text())) texts_ << box->text();
+            QMetaObject::invokeMethod(
+                box,
+                [box = QPointer<QMessageBox>(box)] {
+                    if (box) box->buttons().front()->click();
+                },
+                Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    int count_ = 0;
+    QStringList texts_;
+};
+
+QString Repeated(const QString& unit, qsizetype length) {
+    QString text;
+    text.reserve(length + unit.size());
+    while (text.size() < length) text += unit;
+    return text;
+}
+
+// The lines that the result list shows for `text`: one per carriage return, and a carriage
+// return that ends the text opens none.
+QStringList LinesOf(const QString& text) {
+    QStringList lines = text.split(u'\r');
+    if (lines.size() > 1 && lines.back().isEmpty()) lines.removeLast();
+    return lines;
+}
+
+void ExpectLabelShows(const TLabel& label, const QString& text) {
+    EXPECT_EQ(label.text(), text);
+    const QStringList lines = LinesOf(text);
+    ASSERT_EQ(label.LineCount(), lines.size());
+    const QFontMetrics metrics(label.font());
+    int widest = 0;
+    for (int i = 0; i < label.LineCount(); ++i) {
+        EXPECT_EQ(label.Line(i), lines[i]) << "line " << i;
+        widest = std::max(widest, metrics.horizontalAdvance(lines[i]));
+    }
+    // The empty text measures as one space.
+    EXPECT_EQ(label.width(), text.isEmpty() ? metrics.horizontalAdvance(u' ') : widest);
+    EXPECT_EQ(label.height(), metrics.height() * label.LineCount());
+}
+
+QString Entry(int row, const QString& name, const QString& maker, int speed, int price) {
+    return QStringLiteral("%1) %2\r    %3, %4 стр/мин, %5 руб\r\r")
+        .arg(row)
+        .arg(name, maker)
+        .arg(speed)
+        .arg(price);
+}
+
+// Each text is pasted into the type, name and maker cells of row 1 and into the type field, and
+// then into the price field: the cells, the fields, the result list and the error box all hold
+// it whole and show it as it is, and the window goes on as usual.
+TEST(HostileInput, PastedTextsAreKeptWholeAndShownAsTheyAre) {
+    const struct {
+        int line;
+        QString text;
+    } cases[] = {
+        {__LINE__,
+         Repeated(QStringLiteral("Принтер HP LaserJet Pro P1102S 😀 e\u0301 AT&T "), 1 << 20)},
+        {__LINE__, QStringLiteral("tab\there, a new\nline, bell\a, escape \x1b[31m, \x7f and "
+                                  "NUL \0 inside, a carriage\rreturn")},
+        {__LINE__, QStringLiteral("שלום עולם 123 مرحبا بالعالم ١٢٣")},
+        {__LINE__, QStringLiteral("\u202Eabc\u202C \u200Fx\u200E \u2067y\u2069")},
+        {__LINE__, QStringLiteral("e\u0301\u0302\u0303 и\u0306 Z\u0335\u0336\u0337 \u0301")},
+        {__LINE__,
+         QStringLiteral("😀👍🏽 👨‍👩‍👧‍👦 🇷🇺 𝐀𝐁𝐂 \U00020000")},
+        {__LINE__, QStringLiteral("<b>x</b> <img src=\"/some/file\"> <a href=\"x\">y</a> &lt;")},
+        {__LINE__, QStringLiteral("AT&T & && &x &&&")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        TFormDriver user;
+        ASSERT_TRUE(user.Show());
+        TForm1& form = user.form;
+
+        // Over the sample printers, row 1 gets the text in its three text cells by paste and
+        // numbers typed into the others.
+        user.Click(form.Button4);
+        for (int col = 0; col < 3; ++col) {
+            user.ClickCell(1, col);
+            user.Press(Qt::Key_F2);
+            user.Press(Qt::Key_A, Qt::ControlModifier);
+            user.Paste(c.text);
+            user.Press(Qt::Key_Return);
+        }
+        for (const auto& [col, number] : {std::pair(3, "18"), {4, "100"}, {5, "1"}}) {
+            user.ClickCell(1, col);
+            user.Type(QString::fromLatin1(number));
+        }
+        user.Click(form.Edit1);
+        user.Paste(c.text);
+        user.TypeInto(form.Edit2, QStringLiteral("6000"));
+        user.Click(form.Button3);
+
+        for (int col = 0; col < 3; ++col) {
+            EXPECT_EQ(user.Table().Cell(col, 1), c.text.toStdString()) << "column " << col;
+            EXPECT_EQ(form.StringGrid1->model()->index(0, col).data().toString(), c.text);
+        }
+        EXPECT_EQ(form.Edit1->text(), c.text);
+        ExpectLabelShows(*form.Label5, Entry(1, c.text, c.text, 18, 100));
+        form.grab();  // paints everything once
+
+        // The same text as the maximum price: the error box quotes it.
+        TBoxCloser closer;
+        user.Click(form.Edit2);
+        user.Press(Qt::Key_A, Qt::ControlModifier);
+        user.Paste(c.text);
+        EXPECT_EQ(form.Edit2->text(), c.text);
+        user.Click(form.Button3);
+        ASSERT_EQ(closer.Count(), 1);
+        const QString message = u'\'' + c.text + kMessageEnd;
+        if (message.size() < 2000) {
+            EXPECT_EQ(closer.Texts()[0], message);
+        } else {
+            // A box as large as this text would not fit any screen: it shows both ends.
+            EXPECT_TRUE(closer.Texts()[0].contains(u'…'));
+            EXPECT_LT(closer.Texts()[0].size(), 2100);
+            EXPECT_TRUE(closer.Texts()[0].startsWith(message.first(900)));
+            EXPECT_TRUE(closer.Texts()[0].endsWith(message.last(900)));
+        }
+        ExpectLabelShows(*form.Label5, QString());
+
+        // The user fixes the price and searches again.
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        user.Click(form.Edit2);
+        user.Press(Qt::Key_A, Qt::ControlModifier);
+        user.Type(QStringLiteral("3000"));
+        user.Click(form.Button3);
+        EXPECT_EQ(closer.Count(), 1);
+        EXPECT_EQ(form.Label5->text(), Entry(1, c.text, c.text, 18, 100));
+    }
+}
+
+// The catalogue's API takes any bytes. What is not UTF-8 shows as replacement characters, each
+// bad byte as one, and the bytes around them as they are; the table keeps its bytes, also when
+// the cell's editor is opened and closed again.
+TEST(HostileInput, BytesThatAreNotUtf8ShowAsReplacementCharacters) {
+    TFormDriver user;
+    ASSERT_TRUE(user.Show());
+    TForm1& form = user.form;
+    const std::string name = "Bad \xff\xfe name \xc3(";
+    const std::string maker = "\x80HP\xbf";
+    const QString shownName = QStringLiteral("Bad \uFFFD\uFFFD name \uFFFD(");
+    const QString shownMaker = QStringLiteral("\uFFFDHP\uFFFD");
+    user.Click(form.Button4);
+    user.Table().SetCell(0, 1, name);
+    user.Table().SetCell(1, 1, maker);
+    EXPECT_EQ(form.StringGrid1->model()->index(0, 0).data().toString(), shownName);
+    EXPECT_EQ(form.StringGrid1->model()->index(0, 1).data().toString(), shownMaker);
+
+    user.ClickCell(1, 0);  // the current cell: its editor opens
+    user.ClickCell(1, 1);  // and closes
+    user.Press(Qt::Key_F2);
+    user.Press(Qt::Key_Return);
+    EXPECT_EQ(user.Table().Cell(0, 1), name);
+    EXPECT_EQ(user.Table().Cell(1, 1), maker);
+
+    form.Edit1->setText(QStringLiteral("Лазерный"));
+    form.Edit2->setText(QStringLiteral("6000"));
+    user.Click(form.Button3);
+    ExpectLabelShows(*form.Label5, Entry(1, shownName, shownMaker, 18, 5599) +
+                                       Entry(2, QStringLiteral("Принтер RICOH SP 100"),
+                                             QStringLiteral("RICOH"), 13, 2999));
+    form.grab();
+
+    TBoxCloser closer;
+    for (const auto& [price, shown] :
+         {std::pair("\xff", QStringLiteral("\uFFFD")), {"12\xc3", QStringLiteral("12\uFFFD")}}) {
+        user.Table().SetCell(4, 2, price);
+        user.Click(form.Button3);
+        ASSERT_FALSE(closer.Texts().isEmpty());
+        EXPECT_EQ(closer.Texts().back(), u'\'' + shown + kMessageEnd);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    }
+    EXPECT_EQ(closer.Count(), 2);
+    ExpectLabelShows(*form.Label5, QString());
+}
+
+// A wanted type typed into the field is always UTF-8; through the catalogue, any bytes can be
+// wanted, and a type matches only the very same bytes: no decoding, no normalisation.
+TEST(HostileInput, ComparesTypesByteForByte) {
+    const std::string types[] = {
+        "\xff",          // not UTF-8
+        "\xfe",          // not UTF-8 either, and not the same
+        "\xef\xbf\xbd",  // the replacement character that both show as
+        "\xc3",          // the first byte of "é" alone
+        "\xc3\xa9",      // "é" as one character
+        "e\xcc\x81",     // "é" as "e" and a combining accent
+        std::string("\xc3\xa9\0", 3),
+    };
+    TPrinterTable table;
+    SetUpTable(table);
+    table.SetRowCount(1 + static_cast<int>(std::size(types)));
+    for (int row = 1; row < table.RowCount(); ++row) {
+        table.SetCell(0, row, "printer " + std::to_string(row));
+        table.SetCell(1, row, "maker");
+        table.SetCell(2, row, types[row - 1]);
+        for (int col : {3, 4, 5}) table.SetCell(col, row, "1");
+    }
+    for (int row = 1; row < table.RowCount(); ++row) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(FindPrinters(table, types[row - 1], "1"),
+                  std::to_string(row) + ") printer " + std::to_string(row) +
+                      "\r    maker, 1 стр/мин, 1 руб\r\r");
+    }
+    EXPECT_EQ(FindPrinters(table, "\xff\xfe", "1"), "");
+    EXPECT_EQ(FindPrinters(table, "", "1"), "");
+}
+
+// A thousand failed searches, each box closed by the user: the window goes on, the next good
+// search is right, and memory stays as it was after the first few.
+TEST(HostileInput, AThousandFailedSearchesLeaveNothingBehind) {
+    TFormDriver user;
+    ASSERT_TRUE(user.Show());
+    TForm1& form = user.form;
+    TBoxCloser closer;
+    const auto residentBytes = [] {
+        long pages = 0;
+        long resident = 0;
+        std::ifstream("/proc/self/statm") >> pages >> resident;
+        return resident * sysconf(_SC_PAGESIZE);
+    };
+    constexpr int kWarmUp = 50;
+    constexpr int kFailures = 1000;
+    // Rows 1 and 2 are empty: the speed of row 1 is the empty text. The user presses the
+    // button again once the window is back in front.
+    const auto fail = [&](int times) {
+        for (int i = 0; i < times; ++i) {
+            user.Click(form.Button3);
+            if (!QTest::qWaitForWindowActive(&form)) return false;
+        }
+        return true;
+    };
+    ASSERT_TRUE(fail(kWarmUp));
+    const long before = residentBytes();
+    ASSERT_TRUE(fail(kFailures - kWarmUp));
+    const long after = residentBytes();
+
+    EXPECT_EQ(closer.Count(), kFailures);
+    EXPECT_EQ(closer.Texts(), QStringList{QStringLiteral("'") + kMessageEnd});
+    const double growth = static_cast<double>(after - before) / 1024;
+    std::printf("resident memory after %d failed searches: %+.0f KiB over %d (%.1f MiB)\n",
+                kFailures, growth, kWarmUp, static_cast<double>(after) / (1024 * 1024));
+    RecordProperty("ResidentGrowthKiB", static_cast<int>(growth));
+#if !defined(__SANITIZE_ADDRESS__)
+    // AddressSanitizer holds freed memory back on purpose; elsewhere it is reused.
+    EXPECT_LT(after - before, 2 << 20);
+#endif
+
+    user.Click(form.Button4);
+    user.TypeInto(form.Edit1, QStringLiteral("Лазерный"));
+    user.TypeInto(form.Edit2, QStringLiteral("6000"));
+    user.Click(form.Button3);
+    EXPECT_EQ(closer.Count(), kFailures);
+    EXPECT_EQ(
+        form.Label5->text(),
+        Entry(1, QStringLiteral("Принтер HP LaserJet Pro P1102S"), QStringLiteral("HP"), 18, 5599) +
+            Entry(2, QStringLiteral("Принтер RICOH SP 100"), QStringLiteral("RICOH"), 13, 2999));
+}
+
+// Stands in for a handler that fails in a way of its own, connected as the window's are.
+class TFailingHandler : public QObject {
+public:
+    explicit TFailingHandler(std::function<void()> fail) : fail_(std::move(fail)) {}
+    void Fail() { fail_(); }
+
+private:
+    std::function<void()> fail_;
+};
+
+// Whatever escapes a handler reaches the same box, whole, and the window goes on.
+TEST(HostileInput, OtherExceptionsFromAHandlerShowInTheSameBoxAndTheWindowGoesOn) {
+    const struct {
+        int line;
+        std::function<void()> fail;
+        QString shown;
+    } cases[] = {
+        {__LINE__, [] { throw std::bad_alloc(); }, QStringLiteral("std::bad_alloc.")},
+        {__LINE__, [] { throw std::length_error("vector::_M_default_append"); },
+         QStringLiteral("vector::_M_default_append.")},
+        {__LINE__, [] { throw 42; }, QStringLiteral("Unknown exception.")},
+        {__LINE__, [] { throw Exception(std::string("NUL \0 inside", 12)); },
+         QString::fromUtf8("NUL \0 inside.", 13)},
+        {__LINE__, [] { throw Exception("a stray byte \xff"); },
+         QStringLiteral("a stray byte \uFFFD.")},
+        {__LINE__, [] { throw Exception("<b>AT&T</b>"); }, QStringLiteral("<b>AT&T</b>.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        TFormDriver user;
+        ASSERT_TRUE(user.Show());
+        TForm1& form = user.form;
+        TFailingHandler handler(c.fail);
+        // After the window's own handler, which adds a row.
+        const QMetaObject::Connection failing = TApplication::Connect(
+            form.Button1, &TButton::clicked, &handler, &TFailingHandler::Fail);
+        TBoxCloser closer;
+        user.Click(form.Button1);
+        ASSERT_EQ(closer.Count(), 1);
+        EXPECT_EQ(closer.Texts()[0], c.shown);
+        EXPECT_EQ(user.Table().RowCount(), 4);
+
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        QObject::disconnect(failing);
+        user.Click(form.Button2);
+        user.Click(form.Button4);
+        user.TypeInto(form.Edit1, QStringLiteral("Струйный"));
+        user.TypeInto(form.Edit2, QStringLiteral("20000"));
+        user.Click(form.Button1);
+        user.Click(form.Button1);
+        user.Click(form.Button1);
+        user.Click(form.Button3);
+        EXPECT_EQ(closer.Count(), 1);
+        EXPECT_EQ(form.Label5->text(), Entry(3, QStringLiteral("Принтер EPSON L800"),
+                                             QStringLiteral("EPSON"), 34, 19099) +
+                                           Entry(5, QStringLiteral("Принтер SAMSUNG Xpress M2020"),
+                                                 QStringLiteral("SAMSUNG"), 20, 3499));
+    }
+}
+
+// A message too long for any screen keeps both its ends, each at most a thousand characters
+// and twenty lines, and neither end splits a character.
+TEST(HostileInput, ShowsBothEndsOfAMessageTooLongForAScreen) {
+    const QString x999 = Repeated(QStringLiteral("x"), 999);
+    const auto lines = [](qsizetype count) {
+        return Repeated(QStringLiteral("line\n"), 5 * count);
+    };
+    const struct {
+        int line;
+        QString message;
+        QString shown;
+    } cases[] = {
+        {__LINE__, Repeated(QStringLiteral("x"), 2000), Repeated(QStringLiteral("x"), 2000)},
+        {__LINE__, QStringLiteral("a") + x999 + QStringLiteral("bc") + x999 + QStringLiteral("d"),
+         QStringLiteral("a") + x999 + QStringLiteral("…") + x999 + QStringLiteral("d")},
+        {__LINE__, lines(39), lines(39)},
+        {__LINE__, lines(40), lines(19) + QStringLiteral("line…") + lines(19)},
+        // A cut that would fall inside a surrogate pair or between a letter and its accent.
+        {__LINE__, x999 + QStringLiteral("😀mide\u0301") + x999.first(995) + QStringLiteral(" end"),
+         x999 + QStringLiteral("…") + x999.first(995) + QStringLiteral(" end")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(TApplication::BoxText(c.message), c.shown);
+    }
+}
+
+}  // namespace
