@@ -8,16 +8,10 @@
 #include <QRandomGenerator>
 #include <algorithm>
 
+#include "tests/ui/TestFont.h"
 #include "ui/LineWidthCache.h"
 
 namespace {
-
-QFont TestFont() {
-    QFont font;
-    font.setFamilies({QStringLiteral("DejaVu Sans Condensed")});
-    font.setPointSize(8);
-    return font;
-}
 
 int WidestLine(const QFont& font, const QStringList& lines) {
     const QFontMetrics metrics(font);

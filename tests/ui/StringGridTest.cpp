@@ -219,6 +219,15 @@ TEST(PrinterTableModel, LeavesTheTableWhenDestroyed) {
     EXPECT_EQ(table.RowCount(), 4);
 }
 
+// One key pressed on a current cell, and the cell that is current after it (table rows).
+struct TKeyMove {
+    int line;
+    int row, col;
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    int expectedRow, expectedCol;
+};
+
 // A grid on a window beside a field and a button, set up as the window's FormCreate does. The
 // model tester watches the grid's model through every test.
 class StringGridTest : public ::testing::Test {
@@ -276,6 +285,14 @@ protected:
 
     void MakeCurrent(int row, int col) {
         grid->setCurrentIndex(grid->model()->index(row - 1, col));
+    }
+
+    void ExpectMove(const TKeyMove& move) {
+        SCOPED_TRACE(move.line);
+        MakeCurrent(move.row, move.col);
+        Press(move.key, move.modifiers);
+        EXPECT_EQ(Current(), std::make_pair(move.expectedRow, move.expectedCol));
+        EXPECT_TRUE(grid->hasFocus());
     }
 
     // The cell editor that the user sees; a closed one is hidden at once and deleted later.
@@ -336,13 +353,7 @@ TEST_F(StringGridTest, FollowsWidthsAndRowsOfTheTable) {
 
 TEST_F(StringGridTest, NavigationKeysMoveTheCurrentCell) {
     for (int i = 0; i < 8; ++i) AddRow(Table());  // rows 1 to 10
-    struct TCase {
-        int line;
-        int row, col;
-        int key;
-        Qt::KeyboardModifiers modifiers;
-        int expectedRow, expectedCol;
-    } const cases[] = {
+    const TKeyMove cases[] = {
         {__LINE__, 1, 0, Qt::Key_Down, Qt::NoModifier, 2, 0},
         {__LINE__, 1, 0, Qt::Key_Up, Qt::NoModifier, 1, 0},  // the header never becomes current
         {__LINE__, 2, 3, Qt::Key_Right, Qt::NoModifier, 2, 4},
@@ -354,13 +365,9 @@ TEST_F(StringGridTest, NavigationKeysMoveTheCurrentCell) {
         {__LINE__, 10, 0, Qt::Key_Down, Qt::NoModifier, 10, 0},
         {__LINE__, 1, 5, Qt::Key_Right, Qt::NoModifier, 1, 5},
     };
-    for (const TCase& c : cases) {
-        SCOPED_TRACE(c.line);
-        MakeCurrent(c.row, c.col);
-        Press(c.key, c.modifiers);
-        EXPECT_EQ(Current(), std::make_pair(c.expectedRow, c.expectedCol));
+    for (const TKeyMove& c : cases) {
+        ExpectMove(c);
         EXPECT_EQ(grid->selectionModel()->selectedIndexes().size(), 1);
-        EXPECT_TRUE(grid->hasFocus());
     }
     MakeCurrent(1, 0);
     Press(Qt::Key_PageDown);
@@ -391,13 +398,7 @@ TEST_F(StringGridTest, ShiftStretchesARectangularSelection) {
 }
 
 TEST_F(StringGridTest, TabWalksTheCellsAndNeverLeavesTheTable) {
-    struct TCase {
-        int line;
-        int row, col;
-        int key;
-        Qt::KeyboardModifiers modifiers;
-        int expectedRow, expectedCol;
-    } const cases[] = {
+    const TKeyMove cases[] = {
         {__LINE__, 1, 0, Qt::Key_Tab, Qt::NoModifier, 1, 1},
         {__LINE__, 1, 5, Qt::Key_Tab, Qt::NoModifier, 2, 0},
         {__LINE__, 2, 5, Qt::Key_Tab, Qt::NoModifier, 1, 0},  // last cell back to the first
@@ -409,13 +410,7 @@ TEST_F(StringGridTest, TabWalksTheCellsAndNeverLeavesTheTable) {
         {__LINE__, 2, 1, Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier, 2, 1},
         {__LINE__, 2, 5, Qt::Key_Tab, Qt::ControlModifier, 2, 5},
     };
-    for (const TCase& c : cases) {
-        SCOPED_TRACE(c.line);
-        MakeCurrent(c.row, c.col);
-        Press(c.key, c.modifiers);
-        EXPECT_EQ(Current(), std::make_pair(c.expectedRow, c.expectedCol));
-        EXPECT_TRUE(grid->hasFocus());
-    }
+    for (const TKeyMove& c : cases) ExpectMove(c);
 }
 
 TEST_F(StringGridTest, TypingReplacesTheTextAndWritesEveryChangeAtOnce) {

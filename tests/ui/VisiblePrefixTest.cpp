@@ -1,3 +1,4 @@
+#include "tests/ui/TestFont.h"
 #include "ui/VisiblePrefix.h"
 
 #include <gtest/gtest.h>
@@ -7,13 +8,6 @@
 #include <QPainter>
 
 namespace {
-
-QFont TestFont() {
-    QFont font;
-    font.setFamilies({QStringLiteral("DejaVu Sans Condensed")});
-    font.setPointSize(8);
-    return font;
-}
 
 QString Repeated(const QString& unit, qsizetype length) {
     QString text;
