@@ -125,22 +125,22 @@ TEST(HostileInput, PastedTextsAreKeptWholeAndShownAsTheyAre) {
 
         // Over the sample printers, row 1 gets the text in its three text cells by paste and
         // numbers typed into the others.
-        user.Click(form.Button4);
+        Click(form.Button4);
         for (int col = 0; col < 3; ++col) {
             user.ClickCell(1, col);
-            user.Press(Qt::Key_F2);
-            user.Press(Qt::Key_A, Qt::ControlModifier);
-            user.Paste(c.text);
-            user.Press(Qt::Key_Return);
+            Press(Qt::Key_F2);
+            Press(Qt::Key_A, Qt::ControlModifier);
+            Paste(c.text);
+            Press(Qt::Key_Return);
         }
         for (const auto& [col, number] : {std::pair(3, "18"), {4, "100"}, {5, "1"}}) {
             user.ClickCell(1, col);
-            user.Type(QString::fromLatin1(number));
+            Type(QString::fromLatin1(number));
         }
-        user.Click(form.Edit1);
-        user.Paste(c.text);
-        user.TypeInto(form.Edit2, QStringLiteral("6000"));
-        user.Click(form.Button3);
+        Click(form.Edit1);
+        Paste(c.text);
+        TypeInto(form.Edit2, QStringLiteral("6000"));
+        Click(form.Button3);
 
         for (int col = 0; col < 3; ++col) {
             EXPECT_EQ(user.Table().Cell(col, 1), c.text.toStdString()) << "column " << col;
@@ -152,11 +152,11 @@ TEST(HostileInput, PastedTextsAreKeptWholeAndShownAsTheyAre) {
 
         // The same text as the maximum price: the error box quotes it.
         TBoxCloser closer;
-        user.Click(form.Edit2);
-        user.Press(Qt::Key_A, Qt::ControlModifier);
-        user.Paste(c.text);
+        Click(form.Edit2);
+        Press(Qt::Key_A, Qt::ControlModifier);
+        Paste(c.text);
         EXPECT_EQ(form.Edit2->text(), c.text);
-        user.Click(form.Button3);
+        Click(form.Button3);
         ASSERT_EQ(closer.Count(), 1);
         const QString message = u'\'' + c.text + kMessageEnd;
         if (message.size() < 2000) {
@@ -172,10 +172,10 @@ TEST(HostileInput, PastedTextsAreKeptWholeAndShownAsTheyAre) {
 
         // The user fixes the price and searches again.
         ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
-        user.Click(form.Edit2);
-        user.Press(Qt::Key_A, Qt::ControlModifier);
-        user.Type(QStringLiteral("3000"));
-        user.Click(form.Button3);
+        Click(form.Edit2);
+        Press(Qt::Key_A, Qt::ControlModifier);
+        Type(QStringLiteral("3000"));
+        Click(form.Button3);
         EXPECT_EQ(closer.Count(), 1);
         EXPECT_EQ(form.Label5->text(), Entry(1, c.text, c.text, 18, 100));
     }
@@ -192,7 +192,7 @@ TEST(HostileInput, BytesThatAreNotUtf8ShowAsReplacementCharacters) {
     const std::string maker = "\x80HP\xbf";
     const QString shownName = QStringLiteral("Bad \uFFFD\uFFFD name \uFFFD(");
     const QString shownMaker = QStringLiteral("\uFFFDHP\uFFFD");
-    user.Click(form.Button4);
+    Click(form.Button4);
     user.Table().SetCell(0, 1, name);
     user.Table().SetCell(1, 1, maker);
     EXPECT_EQ(form.StringGrid1->model()->index(0, 0).data().toString(), shownName);
@@ -200,14 +200,14 @@ TEST(HostileInput, BytesThatAreNotUtf8ShowAsReplacementCharacters) {
 
     user.ClickCell(1, 0);  // the current cell: its editor opens
     user.ClickCell(1, 1);  // and closes
-    user.Press(Qt::Key_F2);
-    user.Press(Qt::Key_Return);
+    Press(Qt::Key_F2);
+    Press(Qt::Key_Return);
     EXPECT_EQ(user.Table().Cell(0, 1), name);
     EXPECT_EQ(user.Table().Cell(1, 1), maker);
 
     form.Edit1->setText(QStringLiteral("Лазерный"));
     form.Edit2->setText(QStringLiteral("6000"));
-    user.Click(form.Button3);
+    Click(form.Button3);
     ExpectLabelShows(*form.Label5, Entry(1, shownName, shownMaker, 18, 5599) +
                                        Entry(2, QStringLiteral("Принтер RICOH SP 100"),
                                              QStringLiteral("RICOH"), 13, 2999));
@@ -217,7 +217,7 @@ TEST(HostileInput, BytesThatAreNotUtf8ShowAsReplacementCharacters) {
     for (const auto& [price, shown] :
          {std::pair("\xff", QStringLiteral("\uFFFD")), {"12\xc3", QStringLiteral("12\uFFFD")}}) {
         user.Table().SetCell(4, 2, price);
-        user.Click(form.Button3);
+        Click(form.Button3);
         ASSERT_FALSE(closer.Texts().isEmpty());
         EXPECT_EQ(closer.Texts().back(), u'\'' + shown + kMessageEnd);
         ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
@@ -276,7 +276,7 @@ TEST(HostileInput, AThousandFailedSearchesLeaveNothingBehind) {
     // button again once the window is back in front.
     const auto fail = [&](int times) {
         for (int i = 0; i < times; ++i) {
-            user.Click(form.Button3);
+            Click(form.Button3);
             if (!QTest::qWaitForWindowActive(&form)) return false;
         }
         return true;
@@ -297,10 +297,10 @@ TEST(HostileInput, AThousandFailedSearchesLeaveNothingBehind) {
     EXPECT_LT(after - before, 2 << 20);
 #endif
 
-    user.Click(form.Button4);
-    user.TypeInto(form.Edit1, QStringLiteral("Лазерный"));
-    user.TypeInto(form.Edit2, QStringLiteral("6000"));
-    user.Click(form.Button3);
+    Click(form.Button4);
+    TypeInto(form.Edit1, QStringLiteral("Лазерный"));
+    TypeInto(form.Edit2, QStringLiteral("6000"));
+    Click(form.Button3);
     EXPECT_EQ(closer.Count(), kFailures);
     EXPECT_EQ(
         form.Label5->text(),
@@ -345,21 +345,21 @@ TEST(HostileInput, OtherExceptionsFromAHandlerShowInTheSameBoxAndTheWindowGoesOn
         const QMetaObject::Connection failing = TApplication::Connect(
             form.Button1, &TButton::clicked, &handler, &TFailingHandler::Fail);
         TBoxCloser closer;
-        user.Click(form.Button1);
+        Click(form.Button1);
         ASSERT_EQ(closer.Count(), 1);
         EXPECT_EQ(closer.Texts()[0], c.shown);
         EXPECT_EQ(user.Table().RowCount(), 4);
 
         ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
         QObject::disconnect(failing);
-        user.Click(form.Button2);
-        user.Click(form.Button4);
-        user.TypeInto(form.Edit1, QStringLiteral("Струйный"));
-        user.TypeInto(form.Edit2, QStringLiteral("20000"));
-        user.Click(form.Button1);
-        user.Click(form.Button1);
-        user.Click(form.Button1);
-        user.Click(form.Button3);
+        Click(form.Button2);
+        Click(form.Button4);
+        TypeInto(form.Edit1, QStringLiteral("Струйный"));
+        TypeInto(form.Edit2, QStringLiteral("20000"));
+        Click(form.Button1);
+        Click(form.Button1);
+        Click(form.Button1);
+        Click(form.Button3);
         EXPECT_EQ(closer.Count(), 1);
         EXPECT_EQ(form.Label5->text(), Entry(3, QStringLiteral("Принтер EPSON L800"),
                                              QStringLiteral("EPSON"), 34, 19099) +

@@ -4,7 +4,6 @@
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
-#include <QClipboard>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -15,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/ui/UserInput.h"
 #include "ui/PrinterTableModel.h"
 
 namespace {
@@ -260,22 +260,6 @@ protected:
     }
 
     TPrinterTable& Table() { return grid->Table(); }
-
-    // Keys go where a user's keys go: to the widget with the focus.
-    static void Press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-        QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(key), modifiers);
-    }
-
-    static void Type(const QString& text) {
-        for (const QChar ch : text) {
-            QWidget* target = QApplication::focusWidget();
-            const int key = ch.toUpper().unicode();
-            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(ch));
-            QApplication::sendEvent(target, &press);
-            QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(ch));
-            QApplication::sendEvent(QApplication::focusWidget(), &release);
-        }
-    }
 
     // Table row and column of the current cell.
     std::pair<int, int> Current() const {
@@ -623,12 +607,10 @@ TEST_F(StringGridTest, LaysOutEveryRowAfterAnyChangeOfTheRowCount) {
 }
 
 TEST_F(StringGridTest, AnEditorTakesAPasteOfAnyLength) {
-    const QString longText(100000, QLatin1Char('w'));
-    QApplication::clipboard()->setText(longText);
     MakeCurrent(2, 0);
     Press(Qt::Key_F2);
     ASSERT_NE(Editor(), nullptr);
-    Press(Qt::Key_V, Qt::ControlModifier);
+    Paste(QString(100000, QLatin1Char('w')));
     EXPECT_EQ(Table().Cell(0, 2).size(), 100000u);
 }
 
