@@ -3,35 +3,16 @@
 #include <QIcon>
 #include <QMessageBox>
 #include <QPointer>
-#include <QTextBoundaryFinder>
 #include <algorithm>
 
 #include "catalog/Exceptions.h"
+#include "ui/CharacterBoundary.h"
 
 // Outside any namespace, as Q_INIT_RESOURCE needs. The icons live in the ui static library,
 // whose resource initialiser the linker would otherwise drop.
 static void InitResources() {
     Q_INIT_RESOURCE(PrinterCatalog);
 }
-
-namespace {
-
-// The nearest boundary between characters as the user sees them (a letter with its marks, an
-// emoji sequence) at `at` or before it, or after it when `forward`.
-qsizetype CharacterBoundary(const QString& text, qsizetype at, bool forward) {
-    // Whether `at` splits a character depends only on a few characters around it.
-    constexpr qsizetype kContext = 32;
-    const qsizetype from = std::max<qsizetype>(0, at - kContext);
-    const qsizetype to = std::min(text.size(), at + kContext);
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme,
-                               QStringView(text).sliced(from, to - from));
-    finder.setPosition(at - from);
-    if (finder.isAtBoundary()) return at;
-    const qsizetype boundary = forward ? finder.toNextBoundary() : finder.toPreviousBoundary();
-    return boundary < 0 ? at : from + boundary;
-}
-
-}  // namespace
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
     InitResources();

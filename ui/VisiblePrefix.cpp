@@ -2,15 +2,14 @@
 
 #include <QChar>
 #include <QString>
-#include <QTextBoundaryFinder>
 #include <algorithm>
+
+#include "ui/CharacterBoundary.h"
 
 namespace {
 
 // Up to this length a text is laid out whole: cutting it would save less than measuring costs.
 constexpr qsizetype kShortText = 256;
-// Characters after a candidate cut that decide whether it splits a character.
-constexpr qsizetype kLookAhead = 32;
 
 bool HasRightToLeft(QStringView text) {
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -43,10 +42,7 @@ QStringView VisiblePrefix(QStringView text, const QFontMetrics& metrics, int wid
     const int reach = width + 2 * metrics.height();
     for (qsizetype length = std::max<qsizetype>(kShortText, width); length < text.size();
          length *= 2) {
-        QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme,
-                                       text.first(std::min(text.size(), length + kLookAhead)));
-        characters.setPosition(length);
-        const qsizetype cut = characters.isAtBoundary() ? length : characters.toPreviousBoundary();
+        const qsizetype cut = CharacterBoundary(text, length, false);
         if (cut <= 0) continue;
         const QStringView prefix = text.first(cut);
         if (metrics.horizontalAdvance(QString::fromRawData(prefix.data(), prefix.size())) >= reach)
