@@ -4,12 +4,16 @@
 #include <QPainter>
 #include <QStyleOption>
 
+void MakeFixedHeader(QHeaderView& header) {
+    header.setSectionsClickable(false);
+    header.setSectionsMovable(false);
+    header.setHighlightSections(false);
+    header.setMinimumSectionSize(0);
+    header.setSectionResizeMode(QHeaderView::Fixed);
+}
+
 TGridHeader::TGridHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {
-    setSectionsClickable(false);
-    setSectionsMovable(false);
-    setHighlightSections(false);
-    setMinimumSectionSize(0);
-    setSectionResizeMode(QHeaderView::Fixed);
+    MakeFixedHeader(*this);
 }
 
 void TGridHeader::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const {

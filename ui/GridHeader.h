@@ -4,6 +4,10 @@
 
 #include <QHeaderView>
 
+// The grid's headers, of rows and of columns alike: sections of fixed size that can't be
+// clicked, moved or resized by the user.
+void MakeFixedHeader(QHeaderView& header);
+
 class TGridHeader : public QHeaderView {
     Q_OBJECT
 

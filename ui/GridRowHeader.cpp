@@ -2,12 +2,10 @@
 
 #include <algorithm>
 
+#include "ui/GridHeader.h"
+
 TGridRowHeader::TGridRowHeader(QWidget* parent) : QHeaderView(Qt::Vertical, parent) {
-    setSectionsClickable(false);
-    setSectionsMovable(false);
-    setHighlightSections(false);
-    setMinimumSectionSize(0);
-    setSectionResizeMode(QHeaderView::Fixed);
+    MakeFixedHeader(*this);
 }
 
 void TGridRowHeader::setModel(QAbstractItemModel* model) {
