@@ -14,7 +14,8 @@ void TMedianReporter::ReportRuns(const std::vector<Run>& runs) {
         if (run.error_occurred) continue;
         const double seconds =
             run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
-        const std::string name = run.run_name.str();
+        // The name it was registered under: options such as UseRealTime() add suffixes to str().
+        const std::string& name = run.run_name.function_name;
         if (run.run_type == Run::RT_Aggregate) {
             if (run.aggregate_name == "median") {
                 seconds_[name] = seconds;

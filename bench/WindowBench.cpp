@@ -14,10 +14,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "bench/MedianReporter.h"
 #include "bench/TableGenerator.h"
 #include "catalog/Conversions.h"
 #include "catalog/PrinterSearch.h"
@@ -56,32 +56,6 @@ struct TWindow {
 };
 
 TWindow* window = nullptr;
-
-// The console report, keeping each benchmark's median real time (or its one run's) by the name
-// it was registered under, for the summary.
-class TTimes : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.error_occurred) continue;
-            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            if (!median && run.run_type == Run::RT_Aggregate) continue;
-            const std::string name = run.run_name.function_name;
-            if (median || !seconds_.contains(name)) {
-                seconds_[name] =
-                    run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    double Seconds(const std::string& name) const {
-        const auto it = seconds_.find(name);
-        return it == seconds_.end() ? 0 : it->second;
-    }
-
-private:
-    std::map<std::string, double> seconds_;
-};
 
 void AddRows(benchmark::State& state, TForm1& form) {
     const int rows = form.StringGrid1->Table().RowCount();
@@ -197,13 +171,13 @@ int main(int argc, char** argv) {
         ->Iterations(1)
         ->Repetitions(1);
 
-    TTimes times;
+    TMedianReporter times;
     benchmark::RunSpecifiedBenchmarks(&times);
 
-    const double ours = times.Seconds("Button3Click/1000000");
-    const double search = times.Seconds("FindPrinters/1000000");
-    const double label = times.Seconds("Label5.setText");
-    const double qlabel = times.Seconds("QLabel.setText+adjustSize");
+    const double ours = times.Seconds("Button3Click/1000000").value_or(0);
+    const double search = times.Seconds("FindPrinters/1000000").value_or(0);
+    const double label = times.Seconds("Label5.setText").value_or(0);
+    const double qlabel = times.Seconds("QLabel.setText+adjustSize").value_or(0);
     if (ours > 0 && qlabel > 0) {
         std::printf(
             "Button3Click with %d lines: %.1f ms (FindPrinters %.1f ms, Label5 %.1f ms); "
