@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "catalog/Exceptions.h"
+#include "ui/Accessibility.h"
 #include "ui/CharacterBoundary.h"
 
 // Outside any namespace, as Q_INIT_RESOURCE needs. The icons live in the ui static library,
@@ -16,6 +17,7 @@ static void InitResources() {
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
     InitResources();
+    InstallAccessibility();
     setDesktopFileName(QStringLiteral("org.example.PrinterCatalog"));
     QIcon icon;
     for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {

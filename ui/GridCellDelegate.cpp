@@ -2,22 +2,36 @@
 
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPersistentModelIndex>
 #include <limits>
 
+#include "ui/GridLines.h"
 #include "ui/VisiblePrefix.h"
 
-TGridCellDelegate::TGridCellDelegate(QObject* parent) : QStyledItemDelegate(parent) {}
+TGridCellDelegate::TGridCellDelegate(QAbstractItemModel& model, QObject* parent)
+    : QStyledItemDelegate(parent), model_(&model) {}
+
+void TGridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                              const QModelIndex& index) const {
+    QStyleOptionViewItem cell = option;
+    cell.rect = CellContent(option.rect);
+    QStyledItemDelegate::paint(painter, cell, index);
+    if (option.widget != nullptr)
+        PaintCellLines(*painter, option.rect, GridLineColor(*option.widget));
+}
 
 QWidget* TGridCellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,
-                                         const QModelIndex&) const {
+                                         const QModelIndex& index) const {
     auto* editor = new QLineEdit(parent);
     editor->setFrame(false);
     // QLineEdit cuts text at 32767 characters by default; a cell holds any length.
     editor->setMaxLength(std::numeric_limits<int>::max());
-    // createEditor is const, but the delegate that emits commitData is the same object.
-    auto* self = const_cast<TGridCellDelegate*>(this);
-    connect(editor, &QLineEdit::textEdited, self,
-            [self, editor] { emit self->commitData(editor); });
+    // Each change goes to the cell as it is typed, not when the editor closes.
+    connect(editor, &QLineEdit::textEdited, editor,
+            [model = model_, cell = QPersistentModelIndex(index)](const QString& text) {
+                if (cell.isValid()) model->setData(cell, text, Qt::EditRole);
+            });
     return editor;
 }
 
@@ -38,6 +52,13 @@ void TGridCellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
     // UTF-8 shows replacement characters, and writing those back would lose its bytes.
     const QString text = lineEdit->text();
     if (text != index.data(Qt::EditRole).toString()) model->setData(index, text, Qt::EditRole);
+}
+
+void TGridCellDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                                             const QModelIndex& index) const {
+    QStyleOptionViewItem cell = option;
+    cell.rect = CellContent(option.rect);
+    QStyledItemDelegate::updateEditorGeometry(editor, cell, index);
 }
 
 void TGridCellDelegate::initStyleOption(QStyleOptionViewItem* option,
@@ -61,7 +82,8 @@ bool TGridCellDelegate::eventFilter(QObject* object, QEvent* event) {
                 return true;
             case Qt::Key_Tab:
             case Qt::Key_Backtab:
-                // The editor passes Tab on to the grid's focusNextPrevChild.
+                // Not the delegate's move to the next editor: the key goes on to the grid, which
+                // moves the current cell and so closes this editor.
                 return false;
             default:
                 break;

@@ -1,23 +1,33 @@
-// The cell editor of TStringGrid: a one-line field that writes every change to the cell at
-// once. Esc keeps the editor as it is (there is nothing to undo), Enter closes it, and Tab is
-// left to the grid, which moves to the next cell.
+// How a cell of TStringGrid looks and is edited: its text on one line within its lines, and a
+// one-line editor that writes every change to the cell at once. Esc keeps the editor as it is
+// (there is nothing to undo) and Enter closes it; Tab is the grid's.
 #pragma once
 
 #include <QStyledItemDelegate>
+
+class QAbstractItemModel;
 
 class TGridCellDelegate : public QStyledItemDelegate {
     Q_OBJECT
 
 public:
-    explicit TGridCellDelegate(QObject* parent = nullptr);
+    // The editors write into `model`, which must outlive the delegate.
+    explicit TGridCellDelegate(QAbstractItemModel& model, QObject* parent = nullptr);
 
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                           const QModelIndex& index) const override;
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;
     void setModelData(QWidget* editor, QAbstractItemModel* model,
                       const QModelIndex& index) const override;
+    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                              const QModelIndex& index) const override;
 
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
     bool eventFilter(QObject* object, QEvent* event) override;
+
+private:
+    QAbstractItemModel* model_;
 };

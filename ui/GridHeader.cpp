@@ -2,7 +2,8 @@
 
 #include <QMouseEvent>
 #include <QPainter>
-#include <QStyleOption>
+
+#include "ui/GridLines.h"
 
 void MakeFixedHeader(QHeaderView& header) {
     header.setSectionsClickable(false);
@@ -18,23 +19,15 @@ TGridHeader::TGridHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) 
 
 void TGridHeader::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const {
     if (!rect.isValid()) return;
-    QStyleOption option;
-    option.initFrom(this);
-    const QColor lineColor = QColor::fromRgba(
-        static_cast<QRgb>(style()->styleHint(QStyle::SH_Table_GridLineColor, &option, this)));
-
     painter->save();
     painter->setClipRect(rect);
     painter->fillRect(rect, palette().button());
-
     // Like a data cell, the section holds its lines on the right and at the bottom.
-    const QRect cell = rect.adjusted(0, 0, -1, -1);
-    painter->setPen(lineColor);
-    painter->drawLine(rect.right(), rect.top(), rect.right(), rect.bottom());
-    painter->drawLine(rect.left(), rect.bottom(), rect.right(), rect.bottom());
+    PaintCellLines(*painter, rect, GridLineColor(*this));
 
     const QString text =
         model() ? model()->headerData(logicalIndex, orientation()).toString() : QString();
+    const QRect cell = CellContent(rect);
     painter->setClipRect(cell);
     painter->setPen(palette().color(QPalette::ButtonText));
     // drawText takes the text as it is: no markup, no mnemonic, no eliding.

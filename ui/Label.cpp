@@ -1,5 +1,6 @@
 #include "ui/Label.h"
 
+#include <QAccessible>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QPaintEvent>
@@ -24,6 +25,11 @@ void TLabel::setText(const QString& text) {
     SplitLines();
     AdjustSize();
     update();
+    // The name a screen reader reads of the list is its text.
+    if (accessibleName().isEmpty()) {
+        QAccessibleEvent changed(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&changed);
+    }
 }
 
 QStringView TLabel::Line(int index) const {

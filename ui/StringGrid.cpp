@@ -4,10 +4,10 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScrollBar>
 
 #include "ui/GridCellDelegate.h"
 #include "ui/GridHeader.h"
-#include "ui/GridRowHeader.h"
 #include "ui/PrinterTableModel.h"
 
 namespace {
@@ -28,26 +28,18 @@ bool IsNavigationKey(int key) {
     }
 }
 
-bool IsTabKey(const QKeyEvent* event) {
-    return event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab;
-}
-
-// X11 sends Shift+Tab as Backtab; synthetic events may send Tab with Shift.
-bool IsBackwardTab(const QKeyEvent* event) {
-    return event->key() == Qt::Key_Backtab || (event->modifiers() & Qt::ShiftModifier);
-}
-
 }  // namespace
 
 TStringGrid::TStringGrid(QWidget* parent)
     : QTableView(parent), model_(std::make_unique<TPrinterTableModel>(table_)) {
     setHorizontalHeader(new TGridHeader(this));
-    setVerticalHeader(new TGridRowHeader(this));
-    setItemDelegate(new TGridCellDelegate(this));
+    setItemDelegate(new TGridCellDelegate(*model_, this));
+    setAccessibleName(QStringLiteral("Принтеры"));
 
     // The table's widths and heights are those of the cells; the view draws each grid line inside
     // its section, so a section is one line wider than its cell.
     QHeaderView* rows = verticalHeader();
+    MakeFixedHeader(*rows);
     rows->hide();
     rows->setDefaultSectionSize(table_.DefaultRowHeight() + table_.GridLineWidth());
 
@@ -55,14 +47,20 @@ TStringGrid::TStringGrid(QWidget* parent)
     columns->setDefaultSectionSize(table_.DefaultColWidth() + table_.GridLineWidth());
     columns->setFixedHeight(table_.DefaultRowHeight() + table_.GridLineWidth());
 
+    // Connected ahead of the view's own handlers, so that an editor on a row about to go is
+    // closed before the view takes the row away.
+    connect(model_.get(), &QAbstractItemModel::rowsAboutToBeRemoved, this,
+            [this](const QModelIndex&, int first, int last) { LeaveRowsAboutToGo(first, last); });
     setModel(model_.get());
     for (int column = 0; column < table_.ColCount(); ++column)
         ApplyColWidth(column, table_.ColWidth(column));
     connect(model_.get(), &TPrinterTableModel::ColumnWidthChanged, this,
             &TStringGrid::ApplyColWidth);
     connect(model_.get(), &QAbstractItemModel::rowsInserted, this, &TStringGrid::KeepCurrentCell);
+    connect(model_.get(), &QAbstractItemModel::rowsRemoved, this, &TStringGrid::KeepCurrentCell);
 
-    setShowGrid(true);
+    // Lines are drawn by the delegate, one device pixel wide at any scale.
+    setShowGrid(false);
     // A cell shows its text on one line, cut off at its edge.
     setWordWrap(false);
     setTextElideMode(Qt::ElideNone);
@@ -70,6 +68,11 @@ TStringGrid::TStringGrid(QWidget* parent)
     setSelectionMode(QAbstractItemView::ContiguousSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed);
+    setTabKeyNavigation(true);
+    // Like a grid of cells, the view scrolls by whole rows and columns: the top row and the left
+    // column in view are never cut.
+    setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerItem);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setFocusPolicy(Qt::StrongFocus);
@@ -83,56 +86,36 @@ void TStringGrid::ApplyColWidth(int column, int width) {
     horizontalHeader()->resizeSection(column, width + table_.GridLineWidth());
 }
 
-// The first data cell becomes current whenever the table has data rows and nothing is current.
-void TStringGrid::KeepCurrentCell() {
-    if (!currentIndex().isValid() && model_->rowCount() > 0) setCurrentIndex(model_->index(0, 0));
-}
-
-bool TStringGrid::event(QEvent* event) {
-    // Ctrl+Tab would move the cell in QAbstractItemView; here it does nothing.
-    if (event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (IsTabKey(key) && (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-            key->accept();
-            return true;
-        }
-    }
-    return QTableView::event(event);
-}
-
-bool TStringGrid::focusNextPrevChild(bool next) {
-    // A grid being hidden hands the focus on as any widget does.
-    if (!isVisible()) return QTableView::focusNextPrevChild(next);
-    // So does a cell editor that is hidden while it has the focus, as when its row is removed:
-    // that is no Tab, and the focus stays in the grid.
+void TStringGrid::LeaveRowsAboutToGo(int first, int last) {
+    const QModelIndex current = currentIndex();
+    if (!current.isValid() || current.row() < first || current.row() > last) return;
+    columnOfRemovedCurrent_ = current.column();
+    // An editor on a row that goes is closed as any move of the focus closes it, and the focus
+    // stays in the grid.
     const QWidget* focus = QApplication::focusWidget();
-    if (focus && focus != this && !focus->isVisible()) {
-        setFocus(Qt::OtherFocusReason);
-        return true;
-    }
-    MoveByTab(next);
-    return true;
+    if (focus != nullptr && focus != this && isAncestorOf(focus)) setFocus(Qt::OtherFocusReason);
 }
 
-void TStringGrid::MoveByTab(bool forward) {
+// The current cell follows the rows: the first data cell when rows come to an empty grid, the
+// same column of the new last row when its row was removed; either way it is shown as current.
+void TStringGrid::KeepCurrentCell() {
     const int rows = model_->rowCount();
-    const int columns = model_->columnCount();
+    const int column = columnOfRemovedCurrent_;
+    columnOfRemovedCurrent_ = -1;
     if (rows <= 0) return;
-    QModelIndex current = currentIndex();
-    int row = current.isValid() ? current.row() : 0;
-    int column = current.isValid() ? current.column() : -1;
-    if (forward) {
-        if (++column == columns) {
-            column = 0;
-            if (++row == rows) row = 0;
-        }
-    } else {
-        if (--column < 0) {
-            column = columns - 1;
-            if (--row < 0) row = rows - 1;
-        }
+    if (column >= 0) {
+        setCurrentIndex(model_->index(rows - 1, column));
+    } else if (!currentIndex().isValid()) {
+        setCurrentIndex(model_->index(0, 0));
     }
-    setCurrentIndex(model_->index(row, column));
+}
+
+QModelIndex TStringGrid::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) {
+    const bool tab = cursorAction == MoveNext || cursorAction == MovePrevious;
+    if (tab && (modifiers & (Qt::ControlModifier | Qt::AltModifier))) return currentIndex();
+    // Synthetic events may send Shift+Tab as Tab with Shift.
+    if (cursorAction == MoveNext && (modifiers & Qt::ShiftModifier)) cursorAction = MovePrevious;
+    return QTableView::moveCursor(cursorAction, modifiers);
 }
 
 void TStringGrid::keyPressEvent(QKeyEvent* event) {
@@ -140,10 +123,8 @@ void TStringGrid::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
         case Qt::Key_Tab:
         case Qt::Key_Backtab:
-            // Tab normally arrives through focusNextPrevChild; QAbstractItemView's own move by
-            // Tab would ignore Shift.
-            if (!(modifiers & (Qt::ControlModifier | Qt::AltModifier)))
-                MoveByTab(!IsBackwardTab(event));
+            QTableView::keyPressEvent(event);
+            // Tab never leaves the table, not even where it does not move.
             event->accept();
             return;
         case Qt::Key_Return:
@@ -176,6 +157,20 @@ void TStringGrid::keyPressEvent(QKeyEvent* event) {
         return;
     }
     event->ignore();
+}
+
+// A grid of cells keeps the row and the column at its top left whole. Scrolled to its end, the
+// view would rather align the last row and column with its far edges and cut the first ones;
+// here the first ones stay whole and the space after the last ones stays empty.
+void TStringGrid::scrollContentsBy(int dx, int dy) {
+    QTableView::scrollContentsBy(dx, dy);
+    QHeaderView* rows = verticalHeader();
+    QHeaderView* columns = horizontalHeader();
+    const int rowOffset = rows->offset();
+    const int columnOffset = columns->offset();
+    if (dy != 0) rows->setOffsetToSectionPosition(verticalScrollBar()->value());
+    if (dx != 0) columns->setOffsetToSectionPosition(horizontalScrollBar()->value());
+    if (rows->offset() != rowOffset || columns->offset() != columnOffset) viewport()->update();
 }
 
 void TStringGrid::PressCell(QMouseEvent* event) {
@@ -220,12 +215,4 @@ QItemSelectionModel::SelectionFlags TStringGrid::selectionCommand(const QModelIn
             return QItemSelectionModel::SelectCurrent;
     }
     return QItemSelectionModel::ClearAndSelect;
-}
-
-void TStringGrid::selectionChanged(const QItemSelection& selected,
-                                   const QItemSelection& deselected) {
-    // QTableView's override lists every selected index for accessibility, millions of them when
-    // the selection spans the table; the repaint is all the grid needs.
-    // NOLINTNEXTLINE(bugprone-parent-virtual-call): QTableView's version is skipped on purpose.
-    QAbstractItemView::selectionChanged(selected, deselected);
 }

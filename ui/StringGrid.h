@@ -21,25 +21,27 @@ public:
     const TPrinterTable& Table() const { return table_; }
 
 protected:
-    bool event(QEvent* event) override;
+    // Tab and Shift+Tab, from the grid or from its editor, all end here as MoveNext and
+    // MovePrevious; with Ctrl or Alt they stay where they are.
+    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
-    bool focusNextPrevChild(bool next) override;
+    void scrollContentsBy(int dx, int dy) override;
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
                                                          const QEvent* event) const override;
-    void selectionChanged(const QItemSelection& selected,
-                          const QItemSelection& deselected) override;
 
 private:
-    void MoveByTab(bool forward);
     void PressCell(QMouseEvent* event);
     void ApplyColWidth(int column, int width);
+    void LeaveRowsAboutToGo(int first, int last);
     void KeepCurrentCell();
 
     TPrinterTable table_;
     // Declared after the table: the model leaves the table's observer slot before it goes.
     std::unique_ptr<TPrinterTableModel> model_;
+    // The column of the current cell while its row is being removed.
+    int columnOfRemovedCurrent_ = -1;
 };

@@ -1,11 +1,11 @@
 #include "ui/Unit1.h"
 
 #include <QFontMetrics>
-#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
-#include <QScrollBar>
-#include <QStyle>
+#include <QScreen>
+#include <QScrollArea>
+#include <QVBoxLayout>
 #include <QWindow>
 #include <algorithm>
 #include <limits>
@@ -15,6 +15,7 @@
 #include "ui/Application.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
+#include "ui/Panel.h"
 #include "ui/StringGrid.h"
 
 namespace {
@@ -64,13 +65,24 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     QPalette face = palette();
     face.setColor(QPalette::Window, face.color(QPalette::Button));
     setPalette(face);
-    setAutoFillBackground(true);
     textHeight_ = QFontMetrics(font()).height();
 
-    StringGrid1 = new TStringGrid(this);
-    Panel1 = new QFrame(this);
-    Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    Panel1->setLineWidth(1);
+    // The controls sit on a client area of their designed extent, which scrolls when the window
+    // is smaller and stays at the top left when it is larger.
+    scrollArea_ = new QScrollArea(this);
+    scrollArea_->setObjectName(QStringLiteral("Form1Scroller"));
+    scrollArea_->setFrameShape(QFrame::NoFrame);
+    scrollArea_->setFocusPolicy(Qt::NoFocus);
+    scrollArea_->setWidgetResizable(false);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(scrollArea_);
+    client_ = new QWidget;
+    client_->setObjectName(QStringLiteral("Form1Client"));
+    scrollArea_->setWidget(client_);
+
+    StringGrid1 = new TStringGrid(client_);
+    Panel1 = new TPanel(client_);
     Label1 = MakeLabel(QStringLiteral("Задайте парамметры:"), true, Panel1);
     Label2 = MakeLabel(QStringLiteral("тип:"), false, Panel1);
     Label3 = MakeLabel(QStringLiteral("цена:"), false, Panel1);
@@ -79,9 +91,9 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     Edit1 = MakeEdit(Panel1);
     Edit2 = MakeEdit(Panel1);
     Button3 = new TButton(QStringLiteral("Найти"), Panel1);
-    Button1 = new TButton(QStringLiteral("Добавить строку"), this);
-    Button2 = new TButton(QStringLiteral("Удалить строку"), this);
-    Button4 = new TButton(QStringLiteral("Заполнить таблицу"), this);
+    Button1 = new TButton(QStringLiteral("Добавить строку"), client_);
+    Button2 = new TButton(QStringLiteral("Удалить строку"), client_);
+    Button4 = new TButton(QStringLiteral("Заполнить таблицу"), client_);
 
     StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
     Panel1->setObjectName(QStringLiteral("Panel1"));
@@ -97,13 +109,19 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     Button2->setObjectName(QStringLiteral("Button2"));
     Button4->setObjectName(QStringLiteral("Button4"));
 
+    // The fields are known by their captions, to the user and to a screen reader alike.
+    Label2->setBuddy(Edit1);
+    Label3->setBuddy(Edit2);
+
     Place(StringGrid1, QRect(0, 0, 521, 257));
     Place(Panel1, QRect(520, 0, 225, 305));
-    Place(Label1, QRect(8, 8, 133, 13));
-    Place(Label2, QRect(8, 24, 20, 13));
-    Place(Label3, QRect(96, 24, 27, 13));
-    Place(Label4, QRect(8, 104, 216, 13));
-    // Placed as designed, then at once sized to its (empty) text.
+    // Labels stand where designed and are as large as their texts.
+    for (const auto& [label, designed] :
+         {std::pair{Label1, QRect(8, 8, 133, 13)}, std::pair{Label2, QRect(8, 24, 20, 13)},
+          std::pair{Label3, QRect(96, 24, 27, 13)}, std::pair{Label4, QRect(8, 104, 216, 13)}}) {
+        Place(label, designed);
+        label->adjustSize();
+    }
     Label5->move(Scaled(QRect(8, 128, 209, 169)).topLeft());
     Place(Edit1, QRect(8, 40, 73, 21));
     Place(Edit2, QRect(96, 40, 73, 21));
@@ -111,6 +129,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     Place(Button1, QRect(280, 264, 113, 33));
     Place(Button2, QRect(400, 264, 113, 33));
     Place(Button4, QRect(8, 264, 121, 33));
+    client_->resize(clientSize_);
 
     // The form's tab orders: the table, then the panel's fields and button, then the buttons
     // under the table.
@@ -126,21 +145,12 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     TApplication::Connect(Button3, &TButton::clicked, this, &TForm1::Button3Click);
     TApplication::Connect(Button4, &TButton::clicked, this, &TForm1::Button4Click);
 
-    horzScrollBar_ = new QScrollBar(Qt::Horizontal, this);
-    vertScrollBar_ = new QScrollBar(Qt::Vertical, this);
-    horzScrollBar_->setObjectName(QStringLiteral("HorzScrollBar"));
-    vertScrollBar_->setObjectName(QStringLiteral("VertScrollBar"));
-    for (QScrollBar* bar : {horzScrollBar_, vertScrollBar_}) {
-        bar->setFocusPolicy(Qt::NoFocus);
-        bar->hide();
-        bar->setSingleStep(8);
-        connect(bar, &QScrollBar::valueChanged, this, &TForm1::ScrollControls);
-    }
-
     // Until the window manager has framed the window its frame is unknown; FitToFrame then
-    // takes it off, so that the frame is included in the designed size.
-    resize(Scaled(kDesignedWidth), Scaled(kDesignedHeight));
-    move(kDesignedPosition);
+    // takes it off, so that the frame is included in the window's size.
+    const QRect frame = FrameOn(*screen());
+    frameSize_ = frame.size();
+    resize(frameSize_);
+    move(frame.topLeft());
     StringGrid1->setFocus();
 
     FormCreate();
@@ -168,6 +178,17 @@ void TForm1::Button4Click() {
     FillTable(StringGrid1->Table());
 }
 
+QRect TForm1::FrameOn(const QScreen& screen) const {
+    const QRect available = screen.availableGeometry();
+    const QSize size =
+        QSize(Scaled(kDesignedWidth), Scaled(kDesignedHeight)).boundedTo(available.size());
+    const int left = std::clamp(kDesignedPosition.x(), available.left(),
+                                available.left() + available.width() - size.width());
+    const int top = std::clamp(kDesignedPosition.y(), available.top(),
+                               available.top() + available.height() - size.height());
+    return QRect(QPoint(left, top), size);
+}
+
 int TForm1::Scaled(int designed) const {
     // Rounded to the nearest pixel, as the design scales.
     return (2 * designed * textHeight_ + kDesignedTextHeight) / (2 * kDesignedTextHeight);
@@ -181,10 +202,8 @@ QRect TForm1::Scaled(const QRect& designed) const {
 void TForm1::Place(QWidget* control, const QRect& designed) {
     const QRect place = Scaled(designed);
     control->setGeometry(place);
-    if (control->parentWidget() == this) {
-        places_.emplace_back(control, place);
-        extent_ = extent_.expandedTo(QSize(place.right() + 1, place.bottom() + 1));
-    }
+    if (control->parentWidget() == client_)
+        clientSize_ = clientSize_.expandedTo(QSize(place.right() + 1, place.bottom() + 1));
 }
 
 bool TForm1::event(QEvent* event) {
@@ -207,38 +226,5 @@ void TForm1::FitToFrame() {
     const QMargins frame = windowHandle()->frameMargins();
     if (frame.isNull()) return;
     fittedToFrame_ = true;
-    resize(Scaled(kDesignedWidth) - frame.left() - frame.right(),
-           Scaled(kDesignedHeight) - frame.top() - frame.bottom());
-}
-
-void TForm1::resizeEvent(QResizeEvent* event) {
-    UpdateScrollBars();
-    QWidget::resizeEvent(event);
-}
-
-void TForm1::UpdateScrollBars() {
-    // A bar takes room from the other direction and may make the other bar needed as well.
-    const int thickness = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
-    bool horz = extent_.width() > width();
-    bool vert = extent_.height() > height();
-    if (!vert && horz) vert = extent_.height() > height() - thickness;
-    if (!horz && vert) horz = extent_.width() > width() - thickness;
-    const int viewWidth = width() - (vert ? thickness : 0);
-    const int viewHeight = height() - (horz ? thickness : 0);
-
-    horzScrollBar_->setGeometry(0, viewHeight, viewWidth, thickness);
-    horzScrollBar_->setRange(0, horz ? extent_.width() - viewWidth : 0);
-    horzScrollBar_->setPageStep(std::max(1, viewWidth));
-    horzScrollBar_->setVisible(horz);
-    vertScrollBar_->setGeometry(viewWidth, 0, thickness, viewHeight);
-    vertScrollBar_->setRange(0, vert ? extent_.height() - viewHeight : 0);
-    vertScrollBar_->setPageStep(std::max(1, viewHeight));
-    vertScrollBar_->setVisible(vert);
-    horzScrollBar_->raise();
-    vertScrollBar_->raise();
-}
-
-void TForm1::ScrollControls() {
-    const QPoint offset(horzScrollBar_->value(), vertScrollBar_->value());
-    for (const auto& [control, place] : places_) control->move(place.topLeft() - offset);
+    resize(frameSize_.shrunkBy(frame));
 }

@@ -1,21 +1,21 @@
 // The main window: the printer table on the left with three buttons under it, and on the right a
 // panel with the search fields, the "Найти" button and the result list. Its controls are placed
-// as the form was designed and keep their places when the window is resized; each handler is
-// the one catalogue operation that its button stands for.
+// as the form was designed, scaled to the font's text height, and keep their places when the
+// window is resized; a smaller window scrolls them. Each handler is the one catalogue operation
+// that its button stands for.
 #pragma once
 
 #include <QRect>
 #include <QSize>
 #include <QWidget>
-#include <utility>
-#include <vector>
 
-class QFrame;
 class QLabel;
 class QLineEdit;
-class QScrollBar;
+class QScreen;
+class QScrollArea;
 class TButton;
 class TLabel;
+class TPanel;
 class TStringGrid;
 
 class TForm1 : public QWidget {
@@ -26,7 +26,7 @@ public:
 
     // The controls, owned by the window and named as the form names them.
     TStringGrid* StringGrid1;
-    QFrame* Panel1;
+    TPanel* Panel1;
     QLabel* Label1;
     QLabel* Label2;
     QLabel* Label3;
@@ -39,6 +39,11 @@ public:
     TButton* Button2;
     TButton* Button4;
 
+    // Where the window opens on `screen`, frame included: as designed where that fits in the
+    // screen's available area, otherwise moved into it as little as needed, and made smaller
+    // only where even the designed size does not fit.
+    QRect FrameOn(const QScreen& screen) const;
+
 public Q_SLOTS:
     void FormCreate();
     void Button1Click();
@@ -48,7 +53,6 @@ public Q_SLOTS:
 
 protected:
     bool event(QEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     // Sizes and places as designed, at 13-pixel text; scaled to the font's actual text height.
@@ -56,14 +60,13 @@ private:
     QRect Scaled(const QRect& designed) const;
     void Place(QWidget* control, const QRect& designed);
     void FitToFrame();
-    void UpdateScrollBars();
-    void ScrollControls();
 
     int textHeight_ = 13;
-    QScrollBar* horzScrollBar_;
-    QScrollBar* vertScrollBar_;
-    // The window's own controls at their unscrolled places, and the extent they cover.
-    std::vector<std::pair<QWidget*, QRect>> places_;
-    QSize extent_;
+    // The controls' own area, scrolled when the window is smaller than it.
+    QScrollArea* scrollArea_;
+    QWidget* client_;
+    QSize clientSize_;
+    // The window's outer size, frame included, that FitToFrame keeps once the frame is known.
+    QSize frameSize_;
     bool fittedToFrame_ = false;
 };

@@ -9,6 +9,7 @@
 #include "tests/ui/UserInput.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
+#include "ui/Panel.h"
 #include "ui/StringGrid.h"
 #include "ui/Unit1.h"
 

@@ -7,6 +7,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
 #include <limits>
@@ -31,10 +32,17 @@ const QString kRicohEntry =
 class MainWindowTest : public ::testing::Test, protected TFormDriver {
 protected:
     void SetUp() override { ASSERT_TRUE(Show()); }
+
+    // The area that the window's own controls stand on.
+    QWidget* Client() const { return form.findChild<QScrollArea*>()->widget(); }
 };
 
 TEST_F(MainWindowTest, LaysOutTheControlsAsDesigned) {
     ASSERT_EQ(QFontMetrics(form.font()).height(), 13) << "the layout below is unscaled";
+    QWidget* client = Client();
+    // A label stands where designed and is as large as its text: the designed widths were those
+    // of another font.
+    constexpr bool kSizedToText = true;
     struct {
         int line;
         QWidget* control;
@@ -43,37 +51,52 @@ TEST_F(MainWindowTest, LaysOutTheControlsAsDesigned) {
         QRect geometry;
         QString text;
         bool bold;
+        bool sizedToText;
     } const cases[] = {
-        {__LINE__, form.StringGrid1, "StringGrid1", &form, {0, 0, 521, 257}, {}, false},
-        {__LINE__, form.Panel1, "Panel1", &form, {520, 0, 225, 305}, {}, false},
+        {__LINE__, form.StringGrid1, "StringGrid1", client, {0, 0, 521, 257}, {}, false, false},
+        {__LINE__, form.Panel1, "Panel1", client, {520, 0, 225, 305}, {}, false, false},
         {__LINE__,
          form.Label1,
          "Label1",
          form.Panel1,
          {8, 8, 133, 13},
          "Задайте парамметры:",
-         true},
-        {__LINE__, form.Label2, "Label2", form.Panel1, {8, 24, 20, 13}, "тип:", false},
-        {__LINE__, form.Label3, "Label3", form.Panel1, {96, 24, 27, 13}, "цена:", false},
+         true,
+         kSizedToText},
+        {__LINE__, form.Label2, "Label2", form.Panel1, {8, 24, 20, 13}, "тип:", false,
+         kSizedToText},
+        {__LINE__, form.Label3, "Label3", form.Panel1, {96, 24, 27, 13}, "цена:", false,
+         kSizedToText},
         {__LINE__,
          form.Label4,
          "Label4",
          form.Panel1,
          {8, 104, 216, 13},
          "Список по заданным парамметрам:",
-         true},
-        {__LINE__, form.Edit1, "Edit1", form.Panel1, {8, 40, 73, 21}, "", false},
-        {__LINE__, form.Edit2, "Edit2", form.Panel1, {96, 40, 73, 21}, "", false},
-        {__LINE__, form.Button3, "Button3", form.Panel1, {96, 64, 73, 25}, "Найти", false},
-        {__LINE__, form.Button1, "Button1", &form, {280, 264, 113, 33}, "Добавить строку", false},
-        {__LINE__, form.Button2, "Button2", &form, {400, 264, 113, 33}, "Удалить строку", false},
-        {__LINE__, form.Button4, "Button4", &form, {8, 264, 121, 33}, "Заполнить таблицу", false},
+         true,
+         kSizedToText},
+        {__LINE__, form.Edit1, "Edit1", form.Panel1, {8, 40, 73, 21}, "", false, false},
+        {__LINE__, form.Edit2, "Edit2", form.Panel1, {96, 40, 73, 21}, "", false, false},
+        {__LINE__, form.Button3, "Button3", form.Panel1, {96, 64, 73, 25}, "Найти", false, false},
+        {__LINE__, form.Button1, "Button1", client, {280, 264, 113, 33}, "Добавить строку", false,
+         false},
+        {__LINE__, form.Button2, "Button2", client, {400, 264, 113, 33}, "Удалить строку", false,
+         false},
+        {__LINE__, form.Button4, "Button4", client, {8, 264, 121, 33}, "Заполнить таблицу", false,
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
         EXPECT_EQ(c.control->objectName(), QString::fromLatin1(c.name));
         EXPECT_EQ(c.control->parentWidget(), c.parent);
-        EXPECT_EQ(c.control->geometry(), c.geometry);
+        if (c.sizedToText) {
+            const QFontMetrics metrics(c.control->font());
+            EXPECT_EQ(c.control->geometry(),
+                      QRect(c.geometry.topLeft(),
+                            QSize(metrics.horizontalAdvance(c.text), metrics.height())));
+        } else {
+            EXPECT_EQ(c.control->geometry(), c.geometry);
+        }
         EXPECT_EQ(c.control->property("text").toString(), c.text);
         EXPECT_EQ(c.control->font().bold(), c.bold);
         EXPECT_TRUE(c.control->isVisible());
@@ -295,39 +318,54 @@ TEST_F(MainWindowTest, ALongListIsCutOffAtThePanelsLowerEdge) {
 }
 
 TEST_F(MainWindowTest, ControlsKeepTheirPlacesAndScrollBarsAppearWhenTheWindowIsSmall) {
-    auto* horz = form.findChild<QScrollBar*>(QStringLiteral("HorzScrollBar"));
-    auto* vert = form.findChild<QScrollBar*>(QStringLiteral("VertScrollBar"));
-    ASSERT_NE(horz, nullptr);
-    ASSERT_NE(vert, nullptr);
+    auto* scroller = form.findChild<QScrollArea*>();
+    ASSERT_NE(scroller, nullptr);
+    QScrollBar* horz = scroller->horizontalScrollBar();
+    QScrollBar* vert = scroller->verticalScrollBar();
+    // Where a control stands in the window, as the user sees it.
+    const auto placeOf = [this](const QWidget* control) {
+        return QRect(control->mapTo(&form, QPoint(0, 0)), control->size());
+    };
+    // The scroll area shows or hides its bars once the resize has been handled.
+    const auto ResizeTo = [this](int width, int height) {
+        form.resize(width, height);
+        QCoreApplication::processEvents();
+    };
     EXPECT_FALSE(horz->isVisible());
     EXPECT_FALSE(vert->isVisible());
 
-    form.resize(900, 500);
+    ResizeTo(900, 500);
     EXPECT_FALSE(horz->isVisible());
     EXPECT_FALSE(vert->isVisible());
-    EXPECT_EQ(form.Panel1->geometry(), QRect(520, 0, 225, 305));
-    EXPECT_EQ(form.Button1->geometry(), QRect(280, 264, 113, 33));
+    EXPECT_EQ(placeOf(form.Panel1), QRect(520, 0, 225, 305));
+    EXPECT_EQ(placeOf(form.Button1), QRect(280, 264, 113, 33));
 
-    form.resize(400, 500);
+    ResizeTo(400, 500);
     EXPECT_TRUE(horz->isVisible());
     EXPECT_FALSE(vert->isVisible());
     EXPECT_EQ(form.StringGrid1->size(), QSize(521, 257));
 
-    form.resize(300, 200);
+    ResizeTo(300, 200);
     ASSERT_TRUE(horz->isVisible());
     ASSERT_TRUE(vert->isVisible());
-    EXPECT_EQ(horz->geometry().right(), vert->geometry().left() - 1);
     horz->setValue(horz->maximum());
     vert->setValue(vert->maximum());
-    // The far corner of the controls comes into view at the window's lower right.
-    EXPECT_EQ(form.Panel1->geometry().right(), vert->geometry().left() - 1);
-    EXPECT_EQ(form.Panel1->geometry().bottom(), horz->geometry().top() - 1);
+    // The far corner of the controls comes into view at the lower right of the scrolled area.
+    const QRect view(scroller->viewport()->mapTo(&form, QPoint(0, 0)),
+                     scroller->viewport()->size());
+    EXPECT_EQ(placeOf(form.Panel1).right(), view.right());
+    EXPECT_EQ(placeOf(form.Panel1).bottom(), view.bottom());
     EXPECT_EQ(form.Panel1->size(), QSize(225, 305));
+    // Tab to a control out of view brings it into view.
+    form.Button2->setFocus(Qt::TabFocusReason);
+    Press(Qt::Key_Tab);
+    ASSERT_TRUE(form.Button4->hasFocus());
+    EXPECT_TRUE(view.contains(placeOf(form.Button4).center()));
 
-    form.resize(761, 344);
+    ResizeTo(761, 344);
     EXPECT_FALSE(horz->isVisible());
     EXPECT_FALSE(vert->isVisible());
-    EXPECT_EQ(form.Panel1->geometry(), QRect(520, 0, 225, 305));
+    EXPECT_EQ(placeOf(form.Panel1), QRect(520, 0, 225, 305));
 }
 
 }  // namespace

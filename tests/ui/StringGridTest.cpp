@@ -8,12 +8,14 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "tests/ui/GridPixels.h"
 #include "tests/ui/UserInput.h"
 #include "ui/PrinterTableModel.h"
 
@@ -314,7 +316,16 @@ TEST_F(StringGridTest, LooksLikeThePrinterTable) {
     EXPECT_EQ(grid->verticalHeader()->sectionResizeMode(0), QHeaderView::Fixed);
     EXPECT_FALSE(grid->horizontalHeader()->sectionsMovable());
     EXPECT_FALSE(grid->verticalHeader()->sectionsMovable());
-    EXPECT_TRUE(grid->showGrid());
+    // A line at the right of every column and under every row, one pixel wide.
+    const std::vector<TLineRun> columnLines = GridLineRuns(*grid->viewport(), kPitch / 2, true);
+    ASSERT_EQ(columnLines.size(), 6u);
+    int right = 0;
+    for (int col = 0; col < 6; ++col) {
+        right += kWidths[col] + kLine;
+        EXPECT_EQ(columnLines[col], (TLineRun{right - 1, 1}));
+    }
+    const std::vector<TLineRun> rowLines = GridLineRuns(*grid->viewport(), kWidths[0] / 2, false);
+    EXPECT_EQ(rowLines, (std::vector<TLineRun>{{kPitch - 1, 1}, {2 * kPitch - 1, 1}}));
     EXPECT_EQ(grid->selectionMode(), QAbstractItemView::ContiguousSelection);
     EXPECT_EQ(grid->horizontalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
     EXPECT_EQ(grid->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
@@ -574,7 +585,9 @@ TEST_F(StringGridTest, KeepsACurrentCellWhileRowsComeAndGo) {
     DeleteRow(Table());  // the row being edited goes
     EXPECT_EQ(Editor(), nullptr);
     EXPECT_TRUE(grid->hasFocus());
+    // The same column of the new last row is current, and shown as current.
     EXPECT_EQ(Current(), std::make_pair(2, 2));
+    EXPECT_EQ(grid->selectionModel()->selectedIndexes(), QModelIndexList{grid->currentIndex()});
     EXPECT_EQ(Table().Cell(2, 3), "Лазерный");
 
     AddRow(Table());
@@ -604,6 +617,37 @@ TEST_F(StringGridTest, LaysOutEveryRowAfterAnyChangeOfTheRowCount) {
     Press(Qt::Key_End, Qt::ControlModifier);
     EXPECT_EQ(Current(), std::make_pair(99999, 5));
     EXPECT_TRUE(grid->viewport()->rect().contains(CellCentre(99999, 5)));
+}
+
+TEST_F(StringGridTest, ScrollsByWholeRowsAndColumns) {
+    Table().SetRowCount(1000);
+    Table().SetColWidth(3, 400);  // wider than the view, so that it scrolls sideways too
+    // The row and the column at the view's top left begin exactly there.
+    const auto ExpectWholeCellAtTopLeft = [this] {
+        EXPECT_EQ(grid->rowViewportPosition(grid->rowAt(0)), 0);
+        EXPECT_EQ(grid->columnViewportPosition(grid->columnAt(0)), 0);
+    };
+    const struct {
+        int line;
+        int key;
+        Qt::KeyboardModifiers modifiers;
+    } cases[] = {
+        {__LINE__, Qt::Key_End, Qt::ControlModifier},
+        {__LINE__, Qt::Key_PageUp, Qt::NoModifier},
+        {__LINE__, Qt::Key_Home, Qt::ControlModifier},
+        {__LINE__, Qt::Key_PageDown, Qt::NoModifier},
+        {__LINE__, Qt::Key_PageDown, Qt::NoModifier},
+        {__LINE__, Qt::Key_End, Qt::NoModifier},
+        {__LINE__, Qt::Key_Left, Qt::NoModifier},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        Press(c.key, c.modifiers);
+        ExpectWholeCellAtTopLeft();
+        EXPECT_TRUE(grid->viewport()->rect().intersects(grid->visualRect(grid->currentIndex())));
+    }
+    EXPECT_GT(grid->verticalScrollBar()->value(), 0);
+    EXPECT_GT(grid->horizontalScrollBar()->value(), 0);
 }
 
 TEST_F(StringGridTest, AnEditorTakesAPasteOfAnyLength) {

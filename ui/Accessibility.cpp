@@ -1,0 +1,39 @@
+#include "ui/Accessibility.h"
+
+#include <QAccessibleWidget>
+
+#include "ui/Label.h"
+#include "ui/Panel.h"
+#include "ui/Unit1.h"
+
+namespace {
+
+class TAccessibleLabel : public QAccessibleWidget {
+public:
+    explicit TAccessibleLabel(TLabel* label) : QAccessibleWidget(label, QAccessible::StaticText) {}
+
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
+            return static_cast<const TLabel*>(widget())->text();
+        return QAccessibleWidget::text(t);
+    }
+};
+
+QAccessibleInterface* Factory(const QString& className, QObject* object) {
+    if (className == QLatin1String("TLabel")) {
+        if (auto* label = qobject_cast<TLabel*>(object)) return new TAccessibleLabel(label);
+    } else if (className == QLatin1String("TPanel")) {
+        if (auto* panel = qobject_cast<TPanel*>(object))
+            return new QAccessibleWidget(panel, QAccessible::Grouping);
+    } else if (className == QLatin1String("TForm1")) {
+        if (auto* form = qobject_cast<TForm1*>(object))
+            return new QAccessibleWidget(form, QAccessible::Window);
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void InstallAccessibility() {
+    QAccessible::installFactory(Factory);
+}
