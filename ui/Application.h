@@ -37,9 +37,10 @@ public:
     // Shows the exception in flight; only valid inside a catch block.
     void ShowCurrentException();
 
-    // Runs `handler` under the guard: whatever it throws goes to the error box. Qt's own
-    // libraries carry no exception tables, so a throw must never unwind through them; every
-    // handler reached from a signal is called through this.
+    // Runs `handler` under the guard: whatever it throws goes to the error box, and the caller
+    // goes on. Every handler of the window is connected through Connect, so that no exception
+    // crosses Qt's signal dispatch, which Qt does not support: a throw out of a slot leaves its
+    // connections and event loop in an undefined state.
     template <typename Handler>
     static void Guard(Handler&& handler);
 
@@ -48,7 +49,11 @@ public:
     static QMetaObject::Connection Connect(const Sender* sender, Signal signal, Receiver* receiver,
                                            void (Receiver::*handler)());
 
-    // The last line of defence for exceptions that reach the event dispatch.
+    // The last net, for an exception that no Guard caught: one thrown by an event handler of our
+    // widgets rather than by a connected handler. It is shown in the same error box and the
+    // event counts as not handled. Qt's event dispatch between the throw and this catch is
+    // unwound, which Qt does not promise to survive; no handler of this program is meant to
+    // rely on it.
     bool notify(QObject* receiver, QEvent* event) override;
 };
 

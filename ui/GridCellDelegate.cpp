@@ -6,6 +6,7 @@
 #include <QPersistentModelIndex>
 #include <limits>
 
+#include "ui/Application.h"
 #include "ui/GridLines.h"
 #include "ui/VisiblePrefix.h"
 
@@ -30,7 +31,9 @@ QWidget* TGridCellDelegate::createEditor(QWidget* parent, const QStyleOptionView
     // Each change goes to the cell as it is typed, not when the editor closes.
     connect(editor, &QLineEdit::textEdited, editor,
             [model = model_, cell = QPersistentModelIndex(index)](const QString& text) {
-                if (cell.isValid()) model->setData(cell, text, Qt::EditRole);
+                TApplication::Guard([&] {
+                    if (cell.isValid()) model->setData(cell, text, Qt::EditRole);
+                });
             });
     return editor;
 }

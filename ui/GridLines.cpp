@@ -25,6 +25,6 @@ QRect CellContent(const QRect& section) {
 QColor GridLineColor(const QWidget& widget) {
     QStyleOption option;
     option.initFrom(&widget);
-    return QColor::fromRgba(
-        static_cast<QRgb>(widget.style()->styleHint(QStyle::SH_Table_GridLineColor, &option, &widget)));
+    return QColor::fromRgba(static_cast<QRgb>(
+        widget.style()->styleHint(QStyle::SH_Table_GridLineColor, &option, &widget)));
 }

@@ -42,8 +42,8 @@ protected:
         const int textHeight = QFontMetrics(form.font()).height();
         for (const TScreenCase& c : kCases)
             if (c.scale == scale && c.textHeight == textHeight) screen = &c;
-        ASSERT_NE(screen, nullptr) << "no case for scale " << scale << ", text height "
-                                   << textHeight;
+        ASSERT_NE(screen, nullptr)
+            << "no case for scale " << scale << ", text height " << textHeight;
         SCOPED_TRACE(screen->line);
     }
 

@@ -632,12 +632,9 @@ TEST_F(StringGridTest, ScrollsByWholeRowsAndColumns) {
         int key;
         Qt::KeyboardModifiers modifiers;
     } cases[] = {
-        {__LINE__, Qt::Key_End, Qt::ControlModifier},
-        {__LINE__, Qt::Key_PageUp, Qt::NoModifier},
-        {__LINE__, Qt::Key_Home, Qt::ControlModifier},
-        {__LINE__, Qt::Key_PageDown, Qt::NoModifier},
-        {__LINE__, Qt::Key_PageDown, Qt::NoModifier},
-        {__LINE__, Qt::Key_End, Qt::NoModifier},
+        {__LINE__, Qt::Key_End, Qt::ControlModifier},  {__LINE__, Qt::Key_PageUp, Qt::NoModifier},
+        {__LINE__, Qt::Key_Home, Qt::ControlModifier}, {__LINE__, Qt::Key_PageDown, Qt::NoModifier},
+        {__LINE__, Qt::Key_PageDown, Qt::NoModifier},  {__LINE__, Qt::Key_End, Qt::NoModifier},
         {__LINE__, Qt::Key_Left, Qt::NoModifier},
     };
     for (const auto& c : cases) {
