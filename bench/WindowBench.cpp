@@ -23,6 +23,7 @@
 #include "catalog/PrinterSearch.h"
 #include "ui/Application.h"
 #include "ui/Label.h"
+#include "ui/Panel.h"
 #include "ui/StringGrid.h"
 #include "ui/Unit1.h"
 
