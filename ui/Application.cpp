@@ -70,12 +70,16 @@ void TApplication::ShowException(const std::exception& e) {
     const auto* own = dynamic_cast<const Exception*>(&e);
     const std::string_view message =
         own != nullptr ? std::string_view(own->Message()) : std::string_view(e.what());
-    // Over the window that was active, which gets the focus back afterwards: the user goes on
-    // where the failed handler left off.
+    // The box belongs to the main window even when no window is active (a click that reached
+    // the program while its window was in the background, or a compositor that gave no window
+    // the keyboard yet): a box without an owner opens anywhere on the screen and on its own
+    // taskbar entry. Afterwards the window that was active gets the focus back, so the user
+    // goes on where the failed handler left off.
     const QPointer<QWidget> active = activeWindow();
+    const QPointer<QWidget> owner = mainForm_ != nullptr ? mainForm_.data() : active.data();
     {
         // Built by hand: the static QMessageBox functions would render markup in the message.
-        QMessageBox box(active);
+        QMessageBox box(owner);
         box.setTextFormat(Qt::PlainText);
         box.setText(BoxText(ErrorText(message)));
         box.setWindowTitle(Title());
@@ -84,9 +88,11 @@ void TApplication::ShowException(const std::exception& e) {
         box.setWindowModality(Qt::ApplicationModal);
         box.exec();
     }
-    if (active != nullptr && active->isVisible() && activeWindow() == nullptr) {
-        active->activateWindow();
-    }
+    // Wayland leaves activation to the compositor, which gives the focus back to the box's
+    // owner by itself; a client's request would only be refused with a warning.
+    if (activeWindow() != nullptr || platformName().startsWith(u"wayland")) return;
+    QWidget* const next = active != nullptr && active->isVisible() ? active.data() : owner.data();
+    if (next != nullptr && next->isVisible()) next->activateWindow();
 }
 
 void TApplication::ShowCurrentException() {

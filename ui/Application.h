@@ -5,7 +5,9 @@
 
 #include <QApplication>
 #include <QObject>
+#include <QPointer>
 #include <QString>
+#include <QWidget>
 #include <exception>
 #include <string_view>
 #include <utility>
@@ -22,9 +24,15 @@ public:
     // everything from its first ".", every character after the first in lower case.
     static QString TitleOf(const QString& path);
 
+    // The main window: the first window the program creates (RunProgram sets it). It owns the
+    // error box. Null once that window is gone.
+    QWidget* MainForm() const { return mainForm_; }
+    void SetMainForm(QWidget* form) { mainForm_ = form; }
+
     // The error box: the message with a full stop added (see ErrorText), caption Title(), the
-    // stop icon and one OK button. Modal for the whole application; returns when the user has
-    // closed it.
+    // stop icon and one OK button, over the main window (the active one when there is no main
+    // window), also when no window is active. Modal for the whole application; returns when the
+    // user has closed it, with the window that was active, or else the main window, active.
     void ShowException(const std::exception& e);
     // The message as the error box shows it: "." is appended when the last byte of a non-empty
     // message is above 46 ("."), compared unsigned. The bytes are read as UTF-8.
@@ -55,6 +63,9 @@ public:
     // unwound, which Qt does not promise to survive; no handler of this program is meant to
     // rely on it.
     bool notify(QObject* receiver, QEvent* event) override;
+
+private:
+    QPointer<QWidget> mainForm_;
 };
 
 // The running application object, or nullptr when there is none or it is not ours.

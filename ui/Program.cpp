@@ -10,6 +10,7 @@ int RunProgram(TApplication& application, const std::function<void(TForm1&)>& sh
     int exitCode = 0;
     {
         TForm1 form1;
+        application.SetMainForm(&form1);
         // The program's own title stands for it where the window is shown by its icon.
         form1.setWindowIconText(application.Title());
         form1.show();

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QPushButton>
 #include <QTest>
+#include <QWidget>
 #include <new>
 #include <string>
 
@@ -79,6 +81,53 @@ TEST(ErrorBox, IsAModalStopBoxWithTheTitleAndOneOkButton) {
     EXPECT_EQ(box.icon, QMessageBox::Critical);
     EXPECT_EQ(box.buttons, QStringList{QStringLiteral("OK")});
     EXPECT_TRUE(box.modal);
+}
+
+// The main window and, shown after it, another window; the box belongs to the main window
+// whichever is active, and the focus goes back to where it was, or else to the main window.
+TEST(ErrorBox, BelongsToTheMainWindowAndGivesTheFocusBack) {
+    enum class Active { None, MainWindow, OtherWindow };
+    for (const Active active : {Active::None, Active::MainWindow, Active::OtherWindow}) {
+        SCOPED_TRACE(static_cast<int>(active));
+        QWidget mainForm;
+        mainForm.setGeometry(192, 125, 745, 305);
+        Application()->SetMainForm(&mainForm);
+        mainForm.show();
+        QWidget other;
+        other.setGeometry(600, 500, 200, 100);
+        other.show();
+        QWidget* const focused = active == Active::MainWindow ? &mainForm : &other;
+        focused->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(focused));
+        // A window that takes the activation and goes leaves no window active.
+        if (active == Active::None) other.hide();
+        ASSERT_EQ(QApplication::activeWindow() == nullptr, active == Active::None);
+
+        TErrorBoxWatcher user;
+        Application()->ShowException(EConvertError("'x' is not a valid integer value"));
+        ASSERT_EQ(user.Shown().size(), 1u);
+        EXPECT_EQ(user.Shown()[0].parent, &mainForm);
+        EXPECT_TRUE(mainForm.frameGeometry().contains(user.Shown()[0].geometry.center()))
+            << "the box opens over the main window";
+        QWidget* const refocused = active == Active::OtherWindow ? &other : &mainForm;
+        EXPECT_TRUE(QTest::qWaitForWindowActive(refocused));
+        EXPECT_EQ(QApplication::activeWindow(), refocused);
+    }
+    EXPECT_EQ(Application()->MainForm(), nullptr) << "the main window is forgotten when it goes";
+}
+
+// Without a main window (a form shown on its own) the box belongs to the active window.
+TEST(ErrorBox, BelongsToTheActiveWindowWhenThereIsNoMainWindow) {
+    ASSERT_EQ(Application()->MainForm(), nullptr);
+    QWidget window;
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    TErrorBoxWatcher user;
+    Application()->ShowException(EConvertError("'x' is not a valid integer value"));
+    ASSERT_EQ(user.Shown().size(), 1u);
+    EXPECT_EQ(user.Shown()[0].parent, &window);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
 }
 
 TEST(ErrorBox, ShowsMarkupAndAmpersandsAsTyped) {

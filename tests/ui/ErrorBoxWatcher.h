@@ -5,9 +5,11 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
+#include <QWidget>
 #include <vector>
 
 struct TShownBox {
@@ -17,6 +19,8 @@ struct TShownBox {
     Qt::TextFormat format = Qt::AutoText;
     QStringList buttons;
     bool modal = false;
+    QWidget* parent = nullptr;  // only to compare; the box's owner may be gone by now
+    QRect geometry;
 };
 
 class TErrorBoxWatcher {
@@ -39,6 +43,8 @@ private:
         seen.format = box->textFormat();
         for (QAbstractButton* button : box->buttons()) seen.buttons << button->text();
         seen.modal = box->isModal();
+        seen.parent = box->parentWidget();
+        seen.geometry = box->frameGeometry();
         shown_.push_back(seen);
         box->buttons().front()->click();
     }

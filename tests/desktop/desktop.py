@@ -1,0 +1,234 @@
+"""The program on real display servers: Xvfb with openbox, or weston, each with a private
+session bus and an accessibility bus, all started by the test and stopped by their process ids.
+
+Every server gets a name of its own (Xvfb picks a free display number itself, weston's socket
+is named after this process), so tests may run side by side with each other and with a desktop.
+"""
+
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+# CTest's code for a skipped test: only when the machine can't run it at all.
+SKIP = 77
+
+
+def skip(reason):
+    print("SKIP:", reason)
+    sys.exit(SKIP)
+
+
+def need(*programs):
+    for program in programs:
+        if shutil.which(program) is None and not os.access(program, os.X_OK):
+            skip(f"{program} is not installed (scripts/bootstrap installs it)")
+
+
+def wait_for(what, check, timeout=15.0, interval=0.05):
+    """Polls `check` until it returns something true and returns that; fails after `timeout`."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = check()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise AssertionError(f"timed out waiting for {what}")
+        time.sleep(interval)
+
+
+class Session:
+    """Owns the processes it starts and stops them, newest first, by their ids."""
+
+    def __init__(self, name):
+        self.name = name
+        self.dir = tempfile.mkdtemp(prefix=f"printer-catalog-{name}-")
+        os.chmod(self.dir, 0o700)
+        self.env = {
+            "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
+            "HOME": self.dir,
+            "XDG_RUNTIME_DIR": self.dir,
+            "XDG_CONFIG_HOME": os.path.join(self.dir, "config"),
+            "XDG_CACHE_HOME": os.path.join(self.dir, "cache"),
+            "LANG": "C.UTF-8",
+        }
+        self.processes = []
+        self.failed = False
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, kind, value, trace):
+        self.stop()
+        # KEEP_DESKTOP_LOGS keeps them also when the test passes, to look at the screenshots.
+        if kind is None and not os.environ.get("KEEP_DESKTOP_LOGS"):
+            shutil.rmtree(self.dir, ignore_errors=True)
+        else:
+            print(f"logs and screenshots kept in {self.dir}")
+        return False
+
+    def log(self, name):
+        return open(os.path.join(self.dir, name + ".log"), "w")
+
+    def start(self, name, argv, env=None, **kwargs):
+        kwargs.setdefault("stdout", self.log(name))
+        kwargs.setdefault("stderr", subprocess.STDOUT)
+        process = subprocess.Popen(argv, env=env or self.env, **kwargs)
+        self.processes.append((name, process))
+        return process
+
+    def stop(self):
+        for name, process in reversed(self.processes):
+            if process.poll() is None:
+                process.send_signal(signal.SIGTERM)
+                try:
+                    process.wait(5)
+                except subprocess.TimeoutExpired:
+                    print(f"{name} ({process.pid}) ignored SIGTERM; killed")
+                    process.kill()
+                    process.wait()
+        self.processes.clear()
+
+    # The servers.
+
+    def start_xvfb(self, size="1024x768"):
+        read, write = os.pipe()
+        self.start("xvfb", ["Xvfb", "-displayfd", str(write), "-screen", "0", size + "x24",
+                            "-dpi", "96", "-nolisten", "tcp", "-noreset"], pass_fds=[write])
+        os.close(write)
+        with os.fdopen(read) as numbers:
+            number = numbers.readline().strip()
+        if not number:
+            raise AssertionError("Xvfb did not start")
+        self.env["DISPLAY"] = ":" + number
+        # A Russian keyboard, so that xdotool finds every Cyrillic letter on a key of its own.
+        wait_for("the X server", lambda: self.call_ok(["xdpyinfo"]))
+        self.run(["setxkbmap", "ru"])
+        return self.env["DISPLAY"]
+
+    def start_openbox(self):
+        # No mouse bindings: openbox would otherwise hold each click on a window for itself until
+        # it lets it through, and keys typed meanwhile would overtake it. Alt+F4 closes a window
+        # as on most desktops (WM_DELETE_WINDOW, the close button's message).
+        config = os.path.join(self.dir, "openbox.xml")
+        with open(config, "w") as file:
+            file.write('<?xml version="1.0" encoding="UTF-8"?>\n'
+                       '<openbox_config xmlns="http://openbox.org/3.4/rc"><mouse/>'
+                       '<keyboard><keybind key="A-F4"><action name="Close"/></keybind>'
+                       '</keyboard></openbox_config>\n')
+        self.start("openbox", ["openbox", "--sm-disable", "--config-file", config])
+        wait_for("openbox to manage the screen",
+                 lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in self.output(
+                     ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"]))
+
+    def start_weston(self, debug=True, width=1024, height=768):
+        socket = f"printer-catalog-{os.getpid()}"
+        argv = ["weston", "--backend=headless-backend.so", "--use-pixman", f"--socket={socket}",
+                "--idle-time=0", f"--width={width}", f"--height={height}", "--no-config",
+                "--log=" + os.path.join(self.dir, "weston.log")]
+        if debug:
+            argv.append("--debug")
+        self.start("weston", argv)
+        self.env["WAYLAND_DISPLAY"] = socket
+        wait_for("weston's socket", lambda: os.path.exists(os.path.join(self.dir, socket)))
+        return socket
+
+    def start_buses(self):
+        """A session bus of our own, and the accessibility bus behind it."""
+        bus = self.start("dbus", ["dbus-daemon", "--session", "--nofork", "--nosyslog",
+                                  "--print-address=1"], stdout=subprocess.PIPE,
+                         stderr=self.log("dbus"), text=True)
+        address = bus.stdout.readline().strip()
+        if not address:
+            raise AssertionError("dbus-daemon did not start")
+        self.env["DBUS_SESSION_BUS_ADDRESS"] = address
+        self.start("at-spi-bus-launcher",
+                   ["/usr/libexec/at-spi-bus-launcher", "--launch-immediately", "--a11y=1"])
+        wait_for("the accessibility bus", lambda: self.call_ok(
+            ["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus",
+             "org.a11y.Bus.GetAddress"]))
+
+    # Commands in the session.
+
+    def run(self, argv, **kwargs):
+        return subprocess.run(argv, env=self.env, check=True, **kwargs)
+
+    def output(self, argv):
+        result = subprocess.run(argv, env=self.env, capture_output=True, text=True)
+        return result.stdout if result.returncode == 0 else ""
+
+    def call_ok(self, argv):
+        return subprocess.run(argv, env=self.env, capture_output=True).returncode == 0
+
+    def start_program(self, executable, platform, extra_env=None):
+        env = dict(self.env)
+        env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
+        env["QT_FORCE_STDERR_LOGGING"] = "1"  # warnings to our log, not to the system's
+        if platform == "xcb":
+            env.pop("WAYLAND_DISPLAY", None)
+        env.update(extra_env or {})
+        self.program_log = os.path.join(self.dir, "program.log")
+        return self.start("program", [executable], env=env, stdout=open(self.program_log, "w"))
+
+    def screenshot(self, name):
+        """The whole screen as a PNG in the session's folder, and its grey levels by rows."""
+        path = os.path.join(self.dir, name + ".png")
+        self.run(["import", "-window", "root", path])
+        gray = subprocess.run(["import", "-window", "root", "-colorspace", "Gray", "-depth", "8",
+                               "pgm:-"], env=self.env, check=True, capture_output=True).stdout
+        return path, Picture(gray)
+
+    def program_output(self):
+        with open(self.program_log, errors="replace") as file:
+            return file.read()
+
+    def use_accessibility_bus(self):
+        """Points this process's AT-SPI client at the session's buses; call before importing
+        pyatspi."""
+        for key in ("DISPLAY", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR"):
+            if key in self.env:
+                os.environ[key] = self.env[key]
+            else:
+                os.environ.pop(key, None)
+        os.environ.pop("AT_SPI_BUS_ADDRESS", None)
+
+
+class Picture:
+    """A grey picture from a binary PGM."""
+
+    def __init__(self, pgm):
+        fields = []
+        position = 0
+        while len(fields) < 4:
+            while pgm[position:position + 1].isspace():
+                position += 1
+            end = position
+            while not pgm[end:end + 1].isspace():
+                end += 1
+            fields.append(pgm[position:end])
+            position = end
+        if fields[0] != b"P5" or fields[3] != b"255":
+            raise AssertionError("not an 8-bit binary PGM")
+        self.width, self.height = int(fields[1]), int(fields[2])
+        self.pixels = pgm[position + 1:position + 1 + self.width * self.height]
+
+    def at(self, x, y):
+        return self.pixels[y * self.width + x]
+
+    def ink_lines(self, x, y, width, height, dark=128):
+        """The bands of rows in the rectangle that hold dark pixels, as (top, bottom, first
+        dark column) relative to the rectangle: the lines of text shown there."""
+        bands = []
+        for row in range(height):
+            columns = [column for column in range(width) if self.at(x + column, y + row) < dark]
+            if not columns:
+                continue
+            if bands and bands[-1][1] == row - 1:
+                top, _, left = bands[-1]
+                bands[-1] = (top, row, min(left, columns[0]))
+            else:
+                bands.append((row, row, columns[0]))
+        return bands

@@ -1,0 +1,169 @@
+"""The built program on a real X server (Xvfb) under a window manager (openbox), driven with real
+input as a user drives it: clicks, Cyrillic typed on a Russian keyboard, Tab, Enter, Alt+F4.
+AT-SPI tells where the controls are and what the error box says; the result list is read from
+a screenshot. Usage: x11_test.py path/to/printer-catalog"""
+
+import sys
+import time
+
+import desktop
+
+MAIN_TITLE = "Каталог принтеров"
+BOX_TITLE = "printer-catalog"  # the application's title: the executable's name
+
+
+def main(executable):
+    desktop.need("Xvfb", "openbox", "xdotool", "setxkbmap", "xprop", "xwininfo", "xdpyinfo",
+                 "import", "dbus-daemon", "dbus-send", "/usr/libexec/at-spi-bus-launcher")
+    with desktop.Session("x11") as session:
+        session.start_xvfb()
+        session.start_openbox()
+        session.start_buses()
+        program = session.start_program(executable, "xcb")
+        session.use_accessibility_bus()
+        import accessible as a11y
+
+        def xdotool(*args):
+            return session.output(["xdotool", *args]).split()
+
+        def click_at(x, y):
+            # Not --sync: it waits for a motion that never comes when the pointer is there.
+            session.run(["xdotool", "mousemove", str(x), str(y), "click", "1"])
+            time.sleep(0.15)
+
+        def click(node):
+            click_at(*a11y.centre(node))
+
+        def key(*keys):
+            session.run(["xdotool", "key", "--delay", "60", *keys])
+            time.sleep(0.15)
+
+        def type_text(text):
+            session.run(["xdotool", "type", "--delay", "60", text])
+            time.sleep(0.15)
+
+        main_window = int(desktop.wait_for("the main window on the screen", lambda: xdotool(
+            "search", "--onlyvisible", "--name", "^" + MAIN_TITLE + "$"))[0])
+        desktop.wait_for("the main window to be active",
+                         lambda: xdotool("getactivewindow") == [str(main_window)])
+        window = a11y.window(MAIN_TITLE)
+        buttons = {name: a11y.find(window, ["push button"], name)
+                   for name in ("Заполнить таблицу", "Добавить строку", "Удалить строку",
+                                "Найти")}
+        # The two fields, left to right: the type, then the price.
+        edit1, edit2 = sorted(a11y.find_all(window, ["text", "entry"]),
+                              key=lambda node: a11y.extents(node)[0])
+        search_x, search_y, _, search_height = a11y.extents(buttons["Найти"])
+        panel = edit1.parent
+        panel_x, panel_y, panel_width, panel_height = a11y.extents(panel)
+        # The result list: the lowest control of the panel, under "Найти".
+        label5 = max((node for node in panel
+                      if a11y.role(node) in ("label", "static", "filler")),
+                     key=lambda node: a11y.extents(node)[1])
+        label_x, label_y, _, _ = a11y.extents(label5)
+        assert label_y > search_y + search_height, "the result list is under «Найти»"
+        result_area = (label_x, label_y, panel_x + panel_width - 1 - label_x,
+                       panel_y + panel_height - 1 - label_y)
+
+        def result_lines(name):
+            _, picture = session.screenshot(name)
+            return picture.ink_lines(*result_area)
+
+        assert result_lines("start") == [], "the result list starts empty"
+
+        # The typical use: fill, bring rows 3 to 5 into view, search for laser printers up
+        # to 6000 roubles.
+        click(buttons["Заполнить таблицу"])
+        for _ in range(3):
+            click(buttons["Добавить строку"])
+        click(edit1)
+        type_text("Лазерный")
+        click(edit2)
+        type_text("6000")
+        desktop.wait_for("the typed texts in the fields",
+                         lambda: (a11y.text(edit1), a11y.text(edit2)) == ("Лазерный", "6000"),
+                         timeout=5)
+        click(buttons["Найти"])
+        time.sleep(0.3)
+        lines = result_lines("found")
+        # Rows 1 and 2: each entry a line with its number and name, a line indented by four
+        # spaces with maker, speed and price, and an empty line.
+        assert len(lines) == 4, f"two entries of two lines each, got the ink bands {lines}"
+        (top1, bottom1, left1), (top2, bottom2, left2), (top3, _, left3), (top4, _, left4) = lines
+        # Tops of lines that begin alike (1 and 3, 2 and 4) are whole line pitches apart.
+        pitch = (top3 - top1) / 3
+        assert 10 <= pitch <= 20 and top3 - top1 == 3 * pitch, f"an empty line after each: {lines}"
+        assert abs((top2 - top1) - pitch) <= 2 and top4 - top3 == top2 - top1, lines
+        assert left1 == left3 <= 2 and left2 > left1 + 8 and left4 > left3 + 8, \
+            f"the second line of each entry indented: {lines}"
+
+        # A failed search: a word in row 1's price cell, reached with Tab from its first cell.
+        grid = a11y.find(window, ["table"])
+        header = {node.name: node for node in a11y.find_all(grid, ["table column header"])}
+        name_x, header_y, name_width, header_height = a11y.extents(header["наименование"])
+        click_point = (name_x + name_width // 2, header_y + header_height + 12)
+        click_at(*click_point)
+        key("Tab", "Tab", "Tab", "Tab")
+        type_text("много")
+        key("Return")
+        click(buttons["Найти"])
+        box = int(desktop.wait_for("the error box on the screen", lambda: xdotool(
+            "search", "--onlyvisible", "--name", "^" + BOX_TITLE + "$"))[0])
+        session.screenshot("error-box")
+        transient = session.output(["xprop", "-id", str(box), "WM_TRANSIENT_FOR"])
+        assert transient.split()[-1:] == [hex(main_window)], \
+            f"the error box belongs to the main window: {transient!r}"
+        box_x, box_y, box_width, box_height = geometry(session, box)
+        main_x, main_y, main_width, main_height = geometry(session, main_window)
+        box_centre = (box_x + box_width // 2, box_y + box_height // 2)
+        assert main_x <= box_centre[0] <= main_x + main_width and \
+            main_y <= box_centre[1] <= main_y + main_height, \
+            f"the error box {box_x, box_y, box_width, box_height} over the window " \
+            f"{main_x, main_y, main_width, main_height}"
+        desktop.wait_for("the error box to be active",
+                         lambda: xdotool("getactivewindow") == [str(box)])
+        alert = a11y.window(BOX_TITLE, roles=("alert",))
+        messages = [node.name for node in a11y.find_all(alert, ["label"]) if node.name]
+        assert "'много' is not a valid integer value." in messages, messages
+        assert result_lines("error-box") == [], "the result list stays empty"
+
+        key("Return")
+        desktop.wait_for("the error box to close", lambda: not xdotool(
+            "search", "--onlyvisible", "--name", "^" + BOX_TITLE + "$"))
+        desktop.wait_for("the main window to be active again",
+                         lambda: xdotool("getactivewindow") == [str(main_window)])
+        desktop.wait_for("the focus back on «Найти»",
+                         lambda: a11y.is_focused(buttons["Найти"]), timeout=5)
+        session.screenshot("after-error")
+
+        # The program goes on: the price fixed, the same search finds the same two entries.
+        # The cell is still current: a printable key replaces its text.
+        click_at(*click_point)
+        key("Tab", "Tab", "Tab", "Tab")
+        type_text("5599")
+        click(buttons["Найти"])
+        time.sleep(0.3)
+        assert result_lines("found-again") == lines
+
+        # Alt+F4 asks the window to close, as its close button does; the program ends.
+        key("alt+F4")
+        try:
+            code = program.wait(10)
+        except Exception:
+            raise AssertionError("the program did not end when its window closed") from None
+        assert code == 0, f"exit code {code}"
+        output = session.program_output()
+        assert output == "", f"the program wrote:\n{output}"
+    print("ok: fill, add rows, typed search, error box over the window, Enter, focus, close")
+
+
+def geometry(session, window):
+    """The window's place and size on the screen, without the frame."""
+    info = dict(line.strip().split(":", 1) for line in session.output(
+        ["xwininfo", "-id", str(window)]).splitlines() if ":" in line)
+    return tuple(int(info[key]) for key in (
+        "Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"))
+
+
+if __name__ == "__main__":
+    main(sys.argv[1])
