@@ -12,7 +12,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -25,6 +27,7 @@
 #include "catalog/Conversions.h"
 #include "catalog/PrinterSearch.h"
 #include "catalog/PrinterTable.h"
+#include "catalog/Text.h"
 
 namespace {
 
@@ -44,8 +47,31 @@ struct TCase {
     std::unique_ptr<TPrinterTable> table;
     std::unique_ptr<TSqlitePrinterDb> db;
     std::vector<TQuestion> questions;
-    double tableBytes = 0, snapshotBytes = 0, sqliteBytes = 0, sqliteReportedBytes = 0;
+    TPrinter addedRow;                     // row rows + 1, written into the table beyond RowCount
+    std::string originalName, editedName;  // the two texts of the name that one-cell toggles
+    double tableBytes = 0, sqliteBytes = 0, sqliteReportedBytes = 0;
+    double snapshotUsedBytes = 0, snapshotReservedBytes = 0;
     double fillSeconds = 0, loadSeconds = 0, firstSearchSeconds = 0;
+    // How far each side's prices stand from the generated ones; each benchmark puts them back.
+    int ourPriceOffset = 0, sqlitePriceOffset = 0;
+};
+
+// What happened to the table just before the measured search. Each is measured for both sides,
+// except the first search, whose SQLite peer is the repeated query: SQLite keeps no snapshot.
+enum class TScenario { Repeated, First, AfterAddRow, EveryPrice, OneCell };
+
+struct TScenarioInfo {
+    TScenario scenario;
+    const char* key;
+    const char* title;
+};
+
+constexpr TScenarioInfo kScenarios[] = {
+    {TScenario::Repeated, "repeated", "repeated"},
+    {TScenario::First, "first", "first (empty snapshot)"},
+    {TScenario::AfterAddRow, "after-AddRow", "after AddRow"},
+    {TScenario::EveryPrice, "every-price", "after editing every price"},
+    {TScenario::OneCell, "one-cell", "after editing one name"},
 };
 
 double SecondsSince(std::chrono::steady_clock::time_point start) {
@@ -54,6 +80,10 @@ double SecondsSince(std::chrono::steady_clock::time_point start) {
 
 double BytesPerRow(std::size_t before, std::size_t after, int rows) {
     return (static_cast<double>(after) - static_cast<double>(before)) / rows;
+}
+
+void ReleaseSnapshot() {
+    std::vector<TPrinter>().swap(PrinterArray);
 }
 
 // The maximum price at which about `share` of all rows are in-stock printers of `type`. Prices
@@ -89,11 +119,25 @@ int EntryCount(std::string_view text) {
     return count;
 }
 
+// Both sides give the same text for `question`, and when `matches` is given, that many entries.
+void CheckSame(TCase& c, const TQuestion& question, const char* when, int matches) {
+    const std::string ours = FindPrinters(*c.table, question.type, question.maxPrice);
+    const std::string theirs = c.db->Find(question.type, question.maxPrice);
+    if (ours != theirs || (matches >= 0 && EntryCount(ours) != matches)) {
+        std::fprintf(stderr,
+                     "%d rows, %s question, %s: FindPrinters gave %zu bytes (%d entries), SQLite "
+                     "%zu bytes (%d entries), %d expected\n",
+                     c.rows, question.label.c_str(), when, ours.size(), EntryCount(ours),
+                     theirs.size(), EntryCount(theirs), matches);
+        std::exit(EXIT_FAILURE);
+    }
+}
+
 std::unique_ptr<TCase> BuildCase(int rows) {
     const TTableGenerator generator(kSeed);
     auto c = std::make_unique<TCase>();
     c->rows = rows;
-    std::vector<TPrinter>().swap(PrinterArray);  // the last size's snapshot must not count
+    ReleaseSnapshot();  // the last size's snapshot must not count
 
     std::size_t before = HeapInUse();
     auto start = std::chrono::steady_clock::now();
@@ -111,125 +155,333 @@ std::unique_ptr<TCase> BuildCase(int rows) {
     c->sqliteReportedBytes =
         static_cast<double>(TSqlitePrinterDb::MemoryUsed() - sqliteBefore) / rows;
 
+    // The row that AddRow brings into view, already filled, and the other text of the name
+    // that the one-cell edit toggles.
+    c->addedRow = generator.Row(rows + 1);
+    const TPrinter& added = c->addedRow;
+    const std::string addedTexts[] = {
+        std::string(added.Name), std::string(added.Manufacturer), std::string(added.PrinterType),
+        IntToStr(added.Speed),   IntToStr(added.Price),           IntToStr(added.Quantity)};
+    for (int col = 0; col < kPrinterColumnCount; ++col) {
+        c->table->SetCell(col, rows + 1, addedTexts[col]);
+    }
+    c->originalName = std::string(c->table->Cell(0, rows / 2 + 1));
+    c->editedName = c->originalName + " (уценка)";
+
     // About 1% of the rows: inkjets, priced near the bottom of their range. About 20%: lasers
     // up to a middling price.
     c->questions.push_back(Choose(generator, rows, "selective", "Струйный", 0.01));
     c->questions.push_back(Choose(generator, rows, "broad", "Лазерный", 0.20));
 
-    before = HeapInUse();
     start = std::chrono::steady_clock::now();
     FindPrinters(*c->table, c->questions[0].type, c->questions[0].maxPrice);
     c->firstSearchSeconds = SecondsSince(start);
-    c->snapshotBytes = BytesPerRow(before, HeapInUse(), rows);
+    c->snapshotUsedBytes =
+        static_cast<double>(PrinterArray.size() * sizeof(TPrinter) + TTextArena::LiveBytes()) /
+        rows;
+    c->snapshotReservedBytes = static_cast<double>(PrinterArray.capacity() * sizeof(TPrinter) +
+                                                   TTextArena::ReservedBytes()) /
+                               rows;
 
     for (const TQuestion& question : c->questions) {
-        const std::string ours = FindPrinters(*c->table, question.type, question.maxPrice);
-        const std::string theirs = c->db->Find(question.type, question.maxPrice);
-        if (ours != theirs || EntryCount(ours) != question.matches) {
-            std::fprintf(stderr,
-                         "%d rows, %s question: FindPrinters gave %zu bytes (%d entries), SQLite "
-                         "%zu bytes (%d entries), %d expected\n",
-                         rows, question.label.c_str(), ours.size(), EntryCount(ours), theirs.size(),
-                         EntryCount(theirs), question.matches);
-            std::exit(EXIT_FAILURE);
-        }
+        CheckSame(*c, question, "unchanged table", question.matches);
     }
     return c;
 }
 
-std::string BenchName(std::string_view side, const TQuestion& question, int rows) {
-    return std::string(side) + "/" + question.label + "/" + std::to_string(rows);
+std::string BenchName(std::string_view side, TScenario scenario, const TQuestion& question,
+                      int rows) {
+    return std::string(side) + "/" + kScenarios[static_cast<int>(scenario)].key + "/" +
+           question.label + "/" + std::to_string(rows);
 }
 
-void RegisterCase(const TCase& c) {
-    for (const TQuestion& question : c.questions) {
-        // The snapshot is already warm: BuildCase searched this table.
-        benchmark::RegisterBenchmark(BenchName("FindPrinters", question, c.rows).c_str(),
-                                     [&c, &question](benchmark::State& state) {
-                                         for (auto _ : state) {
-                                             std::string text = FindPrinters(
-                                                 *c.table, question.type, question.maxPrice);
-                                             benchmark::DoNotOptimize(text);
-                                         }
-                                         state.SetItemsProcessed(state.iterations() * c.rows);
-                                         state.counters["matches"] = question.matches;
-                                     })
-            ->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark(BenchName("SQLite", question, c.rows).c_str(),
-                                     [&c, &question](benchmark::State& state) {
-                                         for (auto _ : state) {
-                                             std::string text =
-                                                 c.db->Find(question.type, question.maxPrice);
-                                             benchmark::DoNotOptimize(text);
-                                         }
-                                         state.SetItemsProcessed(state.iterations() * c.rows);
-                                         state.counters["matches"] = question.matches;
-                                     })
-            ->Unit(benchmark::kMicrosecond);
+void ChangeEveryPrice(TPrinterTable& table, int rows, int delta) {
+    const int col = ColumnIndex(TPrinterColumn::Price);
+    for (int row = 1; row <= rows; ++row) {
+        table.SetCell(col, row, IntToStr(StrToInt(table.Cell(col, row)) + delta));
     }
+}
+
+// Before each measured search of ours: what the scenario does to the table, untimed.
+void Prepare(TScenario scenario, TCase& c, const TQuestion& question, int iteration) {
+    switch (scenario) {
+        case TScenario::Repeated:
+            break;
+        case TScenario::First:
+            ReleaseSnapshot();
+            break;
+        case TScenario::AfterAddRow:
+            ReleaseSnapshot();
+            FindPrinters(*c.table, question.type, question.maxPrice);
+            AddRow(*c.table);
+            break;
+        case TScenario::EveryPrice: {
+            const int delta = c.ourPriceOffset == 0 ? 1 : -1;
+            ChangeEveryPrice(*c.table, c.rows, delta);
+            c.ourPriceOffset += delta;
+            break;
+        }
+        case TScenario::OneCell:
+            c.table->SetCell(0, c.rows / 2 + 1, iteration % 2 == 0 ? c.editedName : c.originalName);
+            break;
+    }
+}
+
+// After each measured search: whatever must be undone before the next one, untimed.
+void Undo(TScenario scenario, TCase& c) {
+    if (scenario == TScenario::AfterAddRow) DeleteRow(*c.table);
+}
+
+// After the benchmark: the table as generated again.
+void Restore(TScenario scenario, TCase& c) {
+    if (scenario == TScenario::EveryPrice && c.ourPriceOffset != 0) {
+        ChangeEveryPrice(*c.table, c.rows, -c.ourPriceOffset);
+        c.ourPriceOffset = 0;
+    }
+    if (scenario == TScenario::OneCell) {
+        c.table->SetCell(0, c.rows / 2 + 1, c.originalName);
+    }
+}
+
+void PrepareSqlite(TScenario scenario, TCase& c, int iteration) {
+    switch (scenario) {
+        case TScenario::Repeated:
+        case TScenario::First:
+            break;
+        case TScenario::AfterAddRow:
+            c.db->Insert(c.rows + 1, c.addedRow);
+            break;
+        case TScenario::EveryPrice: {
+            const int delta = c.sqlitePriceOffset == 0 ? 1 : -1;
+            c.db->AddToEveryPrice(delta);
+            c.sqlitePriceOffset += delta;
+            break;
+        }
+        case TScenario::OneCell:
+            c.db->SetName(c.rows / 2 + 1, iteration % 2 == 0 ? c.editedName : c.originalName);
+            break;
+    }
+}
+
+void UndoSqlite(TScenario scenario, TCase& c) {
+    if (scenario == TScenario::AfterAddRow) c.db->Delete(c.rows + 1);
+}
+
+void RestoreSqlite(TScenario scenario, TCase& c) {
+    if (scenario == TScenario::EveryPrice && c.sqlitePriceOffset != 0) {
+        c.db->AddToEveryPrice(-c.sqlitePriceOffset);
+        c.sqlitePriceOffset = 0;
+    }
+    if (scenario == TScenario::OneCell) {
+        c.db->SetName(c.rows / 2 + 1, c.originalName);
+    }
+}
+
+void RegisterCase(TCase& c) {
+    const int rows = c.rows;
+    // Editing a million prices takes far longer than a search: a few measured searches do.
+    const auto heavy = static_cast<benchmark::IterationCount>(std::clamp(2'000'000 / rows, 2, 200));
+    for (const TScenarioInfo& info : kScenarios) {
+        const TScenario scenario = info.scenario;
+        for (const TQuestion& question : c.questions) {
+            auto* ours = benchmark::RegisterBenchmark(
+                BenchName("FindPrinters", scenario, question, rows).c_str(),
+                [&c, &question, scenario](benchmark::State& state) {
+                    state.counters["matches"] = question.matches;
+                    FindPrinters(*c.table, question.type, question.maxPrice);  // warm
+                    if (scenario == TScenario::Repeated) {
+                        for (auto _ : state) {
+                            std::string text =
+                                FindPrinters(*c.table, question.type, question.maxPrice);
+                            benchmark::DoNotOptimize(text);
+                        }
+                        return;
+                    }
+                    int iteration = 0;
+                    for (auto _ : state) {
+                        state.PauseTiming();
+                        Prepare(scenario, c, question, iteration++);
+                        state.ResumeTiming();
+                        std::string text = FindPrinters(*c.table, question.type, question.maxPrice);
+                        benchmark::DoNotOptimize(text);
+                        state.PauseTiming();
+                        Undo(scenario, c);
+                        state.ResumeTiming();
+                    }
+                    Restore(scenario, c);
+                });
+            ours->Unit(benchmark::kMicrosecond);
+            if (scenario == TScenario::EveryPrice) ours->Iterations(heavy);
+            if (scenario == TScenario::First) continue;  // its peer is SQLite's repeated query
+            auto* theirs = benchmark::RegisterBenchmark(
+                BenchName("SQLite", scenario, question, rows).c_str(),
+                [&c, &question, scenario](benchmark::State& state) {
+                    state.counters["matches"] = question.matches;
+                    if (scenario == TScenario::Repeated) {
+                        for (auto _ : state) {
+                            std::string text = c.db->Find(question.type, question.maxPrice);
+                            benchmark::DoNotOptimize(text);
+                        }
+                        return;
+                    }
+                    int iteration = 0;
+                    for (auto _ : state) {
+                        state.PauseTiming();
+                        PrepareSqlite(scenario, c, iteration++);
+                        state.ResumeTiming();
+                        std::string text = c.db->Find(question.type, question.maxPrice);
+                        benchmark::DoNotOptimize(text);
+                        state.PauseTiming();
+                        UndoSqlite(scenario, c);
+                        state.ResumeTiming();
+                    }
+                    RestoreSqlite(scenario, c);
+                });
+            theirs->Unit(benchmark::kMicrosecond);
+            if (scenario == TScenario::EveryPrice) theirs->Iterations(heavy);
+        }
+    }
+    benchmark::RegisterBenchmark(("FindPrinters/release/" + std::to_string(rows)).c_str(),
+                                 [&c](benchmark::State& state) {
+                                     const TQuestion& question = c.questions[0];
+                                     for (auto _ : state) {
+                                         state.PauseTiming();
+                                         ReleaseSnapshot();
+                                         FindPrinters(*c.table, question.type, question.maxPrice);
+                                         state.ResumeTiming();
+                                         ReleaseSnapshot();
+                                     }
+                                 })
+        ->Unit(benchmark::kMicrosecond);
 }
 
 const char* Verdict(bool met) {
     return met ? "met" : "NOT MET";
 }
 
+std::string Thousands(long long value) {
+    const std::string digits = std::to_string(value);
+    std::string grouped;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0 && digits[i - 1] != '-') grouped += ',';
+        grouped += digits[i];
+    }
+    return grouped;
+}
+
+// The peer of a scenario: SQLite after the same change, or its repeated query for the first
+// search, which has nothing to compare with in SQLite.
+std::optional<double> Ratio(const TMedianReporter& reporter, TScenario scenario,
+                            const TQuestion& question, int rows) {
+    const auto ours = reporter.Seconds(BenchName("FindPrinters", scenario, question, rows));
+    const TScenario peer = scenario == TScenario::First ? TScenario::Repeated : scenario;
+    const auto theirs = reporter.Seconds(BenchName("SQLite", peer, question, rows));
+    if (!ours || !theirs) return std::nullopt;
+    return *ours / *theirs;
+}
+
 void PrintSummary(const std::vector<std::unique_ptr<TCase>>& cases,
                   const TMedianReporter& reporter) {
-    std::printf("\nSearch time, median of %d repetition(s), real time per search\n",
+    std::printf("\nSearch time, ours / SQLite in the same run (medians of %d repetitions)\n\n",
                 reporter.Repetitions());
-    std::printf("%9s  %-9s  %7s  %6s  %12s  %12s  %11s  %s\n", "rows", "question", "matches",
-                "share", "FindPrinters", "SQLite", "ours/SQLite", "type, maximum");
-    double worstBig = 0;
-    bool sawBig = false;
+    std::printf("| rows | question | matches |");
+    for (const TScenarioInfo& info : kScenarios) std::printf(" %s |", info.title);
+    std::printf("\n|---:|---|---:|");
+    for (std::size_t i = 0; i < std::size(kScenarios); ++i) std::printf("---:|");
+    std::printf("\n");
+    // The worst ratio of each scenario at the largest size, for the verdicts.
+    std::map<TScenario, double> worst;
+    const int largest = cases.empty() ? 0 : cases.back()->rows;
     for (const auto& c : cases) {
         for (const TQuestion& question : c->questions) {
-            const auto ours = reporter.Seconds(BenchName("FindPrinters", question, c->rows));
-            const auto theirs = reporter.Seconds(BenchName("SQLite", question, c->rows));
-            if (!ours || !theirs) continue;  // filtered out on the command line
-            const double ratio = *ours / *theirs;
-            if (c->rows == kBigTable) {
-                sawBig = true;
-                worstBig = std::max(worstBig, ratio);
+            std::printf("| %s | %s | %s |", Thousands(c->rows).c_str(), question.label.c_str(),
+                        Thousands(question.matches).c_str());
+            for (const TScenarioInfo& info : kScenarios) {
+                const auto ratio = Ratio(reporter, info.scenario, question, c->rows);
+                if (ratio) {
+                    std::printf(" %.2f |", *ratio);
+                    if (c->rows == largest) {
+                        worst[info.scenario] = std::max(worst[info.scenario], *ratio);
+                    }
+                } else {
+                    std::printf(" – |");
+                }
             }
-            std::printf("%9d  %-9s  %7d  %5.2f%%  %9.3f ms  %9.3f ms  %10.2fx  %s, %s\n", c->rows,
-                        question.label.c_str(), question.matches,
-                        100.0 * question.matches / c->rows, *ours * 1e3, *theirs * 1e3, ratio,
-                        question.type.c_str(), question.maxPrice.c_str());
+            std::printf("\n");
         }
     }
-    std::printf("\nHeap bytes per row (mallinfo2 difference around building each)\n");
-    std::printf("%9s  %9s  %9s  %9s  %12s  %21s\n", "rows", "table", "snapshot", "SQLite",
-                "table/SQLite", "sqlite3_memory_used");
-    double bigTableRatio = 0;
+
+    std::printf("\nMilliseconds per search, ours / SQLite\n\n| rows | question |");
+    for (const TScenarioInfo& info : kScenarios) std::printf(" %s |", info.title);
+    std::printf("\n|---:|---|");
+    for (std::size_t i = 0; i < std::size(kScenarios); ++i) std::printf("---:|");
+    std::printf("\n");
+    for (const auto& c : cases) {
+        for (const TQuestion& question : c->questions) {
+            std::printf("| %s | %s |", Thousands(c->rows).c_str(), question.label.c_str());
+            for (const TScenarioInfo& info : kScenarios) {
+                const TScenario peer =
+                    info.scenario == TScenario::First ? TScenario::Repeated : info.scenario;
+                const auto ours =
+                    reporter.Seconds(BenchName("FindPrinters", info.scenario, question, c->rows));
+                const auto theirs = reporter.Seconds(BenchName("SQLite", peer, question, c->rows));
+                if (ours && theirs) {
+                    std::printf(" %.2f / %.2f |", *ours * 1e3, *theirs * 1e3);
+                } else {
+                    std::printf(" – |");
+                }
+            }
+            std::printf("\n");
+        }
+    }
+
+    std::printf(
+        "\nMemory, bytes per row (table and SQLite: mallinfo2 difference around building "
+        "each; snapshot: records and texts in use / reserved)\n\n");
+    std::printf(
+        "| rows | table | SQLite | table / SQLite | snapshot in use | snapshot reserved "
+        "| release snapshot |\n|---:|---:|---:|---:|---:|---:|---:|\n");
+    double largestTableRatio = 0;
     for (const auto& c : cases) {
         const double ratio = c->tableBytes / c->sqliteBytes;
-        if (c->rows == kBigTable) bigTableRatio = ratio;
-        std::printf("%9d  %9.1f  %9.1f  %9.1f  %11.2fx  %21.1f\n", c->rows, c->tableBytes,
-                    c->snapshotBytes, c->sqliteBytes, ratio, c->sqliteReportedBytes);
+        if (c->rows == largest) largestTableRatio = ratio;
+        const auto release = reporter.Seconds("FindPrinters/release/" + std::to_string(c->rows));
+        std::printf("| %s | %.1f | %.1f | %.2f | %.1f | %.1f | %.2f ms |\n",
+                    Thousands(c->rows).c_str(), c->tableBytes, c->sqliteBytes, ratio,
+                    c->snapshotUsedBytes, c->snapshotReservedBytes, release.value_or(0) * 1e3);
     }
 
     std::printf("\nBuilding, once (not part of the ratios)\n");
-    std::printf("%9s  %14s  %14s  %24s\n", "rows", "fill table", "load SQLite",
-                "first search (cold)");
+    std::printf("%9s  %14s  %14s  %24s  %21s\n", "rows", "fill table", "load SQLite",
+                "first search (cold)", "sqlite3_memory_used");
     for (const auto& c : cases) {
-        std::printf("%9d  %11.1f ms  %11.1f ms  %21.1f ms\n", c->rows, c->fillSeconds * 1e3,
-                    c->loadSeconds * 1e3, c->firstSearchSeconds * 1e3);
+        std::printf("%9d  %11.1f ms  %11.1f ms  %21.1f ms  %17.1f B/row\n", c->rows,
+                    c->fillSeconds * 1e3, c->loadSeconds * 1e3, c->firstSearchSeconds * 1e3,
+                    c->sqliteReportedBytes);
     }
 
-    const bool hasBigTable =
-        std::any_of(cases.begin(), cases.end(), [](const auto& c) { return c->rows == kBigTable; });
-    if (hasBigTable) {
-        std::printf("\nAt 1000000 rows:\n");
-        if (sawBig) {
-            std::printf(
-                "  search at most 1.0x SQLite on both questions (required): %s, worst %.3fx\n",
-                Verdict(worstBig <= 1.0), worstBig);
-            std::printf("  search at most 0.5x SQLite on both questions (aim): %s, worst %.3fx\n",
-                        Verdict(worstBig <= 0.5), worstBig);
-        }
-        std::printf("  table bytes per row at most 1.5x SQLite's (aim): %s, %.3fx\n",
-                    Verdict(bigTableRatio <= 1.5), bigTableRatio);
+    if (largest == 0) return;
+    std::printf("\nAt %s rows, worst of both questions:\n", Thousands(largest).c_str());
+    struct TTarget {
+        TScenario scenario;
+        double required;
+        double aim;
+    };
+    constexpr TTarget kTargets[] = {
+        {TScenario::Repeated, 0.5, 0.5},    {TScenario::First, 1.0, 0.5},
+        {TScenario::AfterAddRow, 1.0, 0.5}, {TScenario::EveryPrice, 0.5, 0.5},
+        {TScenario::OneCell, 0.5, 0.5},
+    };
+    for (const TTarget& target : kTargets) {
+        const auto it = worst.find(target.scenario);
+        if (it == worst.end()) continue;
+        std::printf("  %-28s %.3fx  (at most %.1fx: %s; aim %.1fx: %s)\n",
+                    kScenarios[static_cast<int>(target.scenario)].title, it->second,
+                    target.required, Verdict(it->second <= target.required), target.aim,
+                    Verdict(it->second <= target.aim));
     }
+    std::printf("  %-28s %.3fx  (at most 1.5x: %s)\n", "table bytes per row / SQLite",
+                largestTableRatio, Verdict(largestTableRatio <= 1.5));
 }
 
 std::vector<int> ParseSizes(std::string_view list) {
@@ -281,9 +533,13 @@ int main(int argc, char** argv) {
         RegisterCase(*c);
         benchmark::RunSpecifiedBenchmarks(&reporter);
         benchmark::ClearRegisteredBenchmarks();
+        for (const TQuestion& question : c->questions) {
+            CheckSame(*c, question, "after every benchmark", question.matches);
+        }
         // Only the figures stay; the next size gets the memory.
         c->table.reset();
         c->db.reset();
+        ReleaseSnapshot();
     }
     PrintSummary(cases, reporter);
     benchmark::Shutdown();

@@ -14,6 +14,9 @@ constexpr const char* kCreate =
 constexpr const char* kInsert =
     "INSERT INTO printers(rowid, name, manufacturer, type, speed, price, quantity) "
     "VALUES(?, ?, ?, ?, ?, ?, ?)";
+constexpr const char* kDelete = "DELETE FROM printers WHERE rowid = ?";
+constexpr const char* kAddToPrices = "UPDATE printers SET price = price + ?";
+constexpr const char* kSetName = "UPDATE printers SET name = ? WHERE rowid = ?";
 constexpr const char* kSearch =
     "SELECT rowid, name, manufacturer, speed, price FROM printers "
     "WHERE type = ? AND quantity > 0 AND price <= ? ORDER BY rowid";
@@ -41,35 +44,59 @@ TSqlitePrinterDb::TSqlitePrinterDb(const TTableGenerator& generator, int rows) {
     try {
         Execute(kCreate);
         Execute("BEGIN");
-        sqlite3_stmt* insert = Prepare(kInsert);
-        for (int row = 1; row <= rows; ++row) {
-            // Bound with SQLITE_STATIC: the printer outlives the step that copies its texts.
-            const TPrinter printer = generator.Row(row);
-            sqlite3_bind_int64(insert, 1, row);
-            BindText(insert, 2, printer.Name);
-            BindText(insert, 3, printer.Manufacturer);
-            BindText(insert, 4, printer.PrinterType);
-            sqlite3_bind_int(insert, 5, printer.Speed);
-            sqlite3_bind_int(insert, 6, printer.Price);
-            sqlite3_bind_int(insert, 7, printer.Quantity);
-            if (sqlite3_step(insert) != SQLITE_DONE) {
-                sqlite3_finalize(insert);
-                Fail("insert");
-            }
-            sqlite3_reset(insert);
-        }
-        sqlite3_finalize(insert);
+        insert_ = Prepare(kInsert);
+        for (int row = 1; row <= rows; ++row) Insert(row, generator.Row(row));
         Execute("COMMIT");
         search_ = Prepare(kSearch);
+        delete_ = Prepare(kDelete);
+        addToPrices_ = Prepare(kAddToPrices);
+        setName_ = Prepare(kSetName);
     } catch (...) {
+        for (sqlite3_stmt* statement : {insert_, search_, delete_, addToPrices_, setName_}) {
+            sqlite3_finalize(statement);
+        }
         sqlite3_close_v2(db_);
         throw;
     }
 }
 
 TSqlitePrinterDb::~TSqlitePrinterDb() {
-    sqlite3_finalize(search_);
+    for (sqlite3_stmt* statement : {insert_, search_, delete_, addToPrices_, setName_}) {
+        sqlite3_finalize(statement);
+    }
     sqlite3_close_v2(db_);
+}
+
+void TSqlitePrinterDb::Insert(int row, const TPrinter& printer) {
+    // Bound with SQLITE_STATIC: the printer outlives the step that copies its texts.
+    sqlite3_reset(insert_);
+    sqlite3_bind_int64(insert_, 1, row);
+    BindText(insert_, 2, printer.Name);
+    BindText(insert_, 3, printer.Manufacturer);
+    BindText(insert_, 4, printer.PrinterType);
+    sqlite3_bind_int(insert_, 5, printer.Speed);
+    sqlite3_bind_int(insert_, 6, printer.Price);
+    sqlite3_bind_int(insert_, 7, printer.Quantity);
+    if (sqlite3_step(insert_) != SQLITE_DONE) Fail("insert");
+}
+
+void TSqlitePrinterDb::Delete(int row) {
+    sqlite3_reset(delete_);
+    sqlite3_bind_int64(delete_, 1, row);
+    if (sqlite3_step(delete_) != SQLITE_DONE) Fail("delete");
+}
+
+void TSqlitePrinterDb::AddToEveryPrice(int delta) {
+    sqlite3_reset(addToPrices_);
+    sqlite3_bind_int(addToPrices_, 1, delta);
+    if (sqlite3_step(addToPrices_) != SQLITE_DONE) Fail("update prices");
+}
+
+void TSqlitePrinterDb::SetName(int row, std::string_view name) {
+    sqlite3_reset(setName_);
+    BindText(setName_, 1, name);
+    sqlite3_bind_int64(setName_, 2, row);
+    if (sqlite3_step(setName_) != SQLITE_DONE) Fail("update name");
 }
 
 std::string TSqlitePrinterDb::Find(std::string_view wantedType, std::string_view maxPrice) {

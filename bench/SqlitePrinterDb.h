@@ -26,6 +26,13 @@ public:
     // as the text FindPrinters gives. `maxPrice` is read with StrToInt.
     std::string Find(std::string_view wantedType, std::string_view maxPrice);
 
+    // The edits that the search benchmark makes to the table, made here too: a row added at
+    // the end (rowid `row`) and removed again, every price changed by `delta`, one name set.
+    void Insert(int row, const TPrinter& printer);
+    void Delete(int row);
+    void AddToEveryPrice(int delta);
+    void SetName(int row, std::string_view name);
+
     // What SQLite itself counts as allocated, over all its connections.
     static std::int64_t MemoryUsed();
 
@@ -36,4 +43,8 @@ private:
 
     sqlite3* db_ = nullptr;
     sqlite3_stmt* search_ = nullptr;
+    sqlite3_stmt* insert_ = nullptr;
+    sqlite3_stmt* delete_ = nullptr;
+    sqlite3_stmt* addToPrices_ = nullptr;
+    sqlite3_stmt* setName_ = nullptr;
 };

@@ -158,11 +158,11 @@ void TTableGenerator::Fill(TPrinterTable& table, int rows) const {
     table.SetRowCount(rows + 1);
     for (int row = 1; row <= rows; ++row) {
         TPrinter printer = Row(row);
-        table.SetCell(ColumnIndex(TPrinterColumn::Name), row, std::move(printer.Name));
+        table.SetCell(ColumnIndex(TPrinterColumn::Name), row, std::string(printer.Name));
         table.SetCell(ColumnIndex(TPrinterColumn::Manufacturer), row,
-                      std::move(printer.Manufacturer));
+                      std::string(printer.Manufacturer));
         table.SetCell(ColumnIndex(TPrinterColumn::PrinterType), row,
-                      std::move(printer.PrinterType));
+                      std::string(printer.PrinterType));
         table.SetCell(ColumnIndex(TPrinterColumn::Speed), row, IntToStr(printer.Speed));
         table.SetCell(ColumnIndex(TPrinterColumn::Price), row, IntToStr(printer.Price));
         table.SetCell(ColumnIndex(TPrinterColumn::Quantity), row, IntToStr(printer.Quantity));

@@ -1,5 +1,7 @@
 #include "catalog/PrinterSearch.h"
 
+#include <algorithm>
+#include <iterator>
 #include <optional>
 
 #include "catalog/Conversions.h"
@@ -9,10 +11,17 @@ std::vector<TPrinter> PrinterArray;
 
 namespace {
 
+// The rows that matched in the last search. Kept between searches so that its pages stay.
+std::vector<int> matchedRows;
+
+}  // namespace
+
+namespace {
+
 // Writes only what differs: a repeated search over an unchanged table then reads the snapshot
-// instead of rewriting it, and a slot's strings keep their capacity, so nothing is allocated.
-void Store(std::string& slot, std::string_view text) {
-    if (slot != text) slot.assign(text);
+// instead of rewriting it.
+void Store(TText& slot, std::string_view text) {
+    if (slot != text) TTextArena::Assign(slot, text);
 }
 
 // The table has already read each number; a text that is not one is reported with the
@@ -23,24 +32,79 @@ void Store(std::int32_t& slot, const TPrinterRow& row, TPrinterColumn column) {
     slot = row.numbers[i];
 }
 
-void ReadRow(const TPrinterTable& table, int index, TPrinterRow& row, TPrinter& printer) {
-    table.ReadRow(index, row);
-    Store(printer.Name, row.Text(TPrinterColumn::Name));
-    Store(printer.Manufacturer, row.Text(TPrinterColumn::Manufacturer));
-    Store(printer.PrinterType, row.Text(TPrinterColumn::PrinterType));
+void StoreNumbers(const TPrinterRow& row, TPrinter& printer) {
     Store(printer.Speed, row, TPrinterColumn::Speed);
     Store(printer.Price, row, TPrinterColumn::Price);
     Store(printer.Quantity, row, TPrinterColumn::Quantity);
 }
 
+void UpdateRow(const TPrinterRow& row, TPrinter& printer) {
+    Store(printer.Name, row.Text(TPrinterColumn::Name));
+    Store(printer.Manufacturer, row.Text(TPrinterColumn::Manufacturer));
+    Store(printer.PrinterType, row.Text(TPrinterColumn::PrinterType));
+    StoreNumbers(row, printer);
+}
+
+// A slot that has just been added holds empty texts: nothing to compare.
+void FillRow(const TPrinterRow& row, TPrinter& printer) {
+    TTextArena::Assign(printer.Name, row.Text(TPrinterColumn::Name));
+    TTextArena::Assign(printer.Manufacturer, row.Text(TPrinterColumn::Manufacturer));
+    TTextArena::Assign(printer.PrinterType, row.Text(TPrinterColumn::PrinterType));
+    StoreNumbers(row, printer);
+}
+
+// Room for `rows` slots. A larger array is set up before any record moves in, so that its
+// pages come as huge pages; it has room for half as many rows again, so that rows added one
+// at a time move no record until the table has grown by half.
+void Reserve(std::size_t rows) {
+    if (rows <= PrinterArray.capacity()) return;
+    std::vector<TPrinter> grown;
+    grown.reserve(rows + rows / 2);
+    AdviseHugePages(grown.data(), grown.capacity() * sizeof(TPrinter));
+    std::move(PrinterArray.begin(), PrinterArray.end(), std::back_inserter(grown));
+    PrinterArray.swap(grown);
+}
+
+// Edits that lengthen texts leave their old bytes unused; once those pass the live texts, the
+// live texts move together into one block and the old blocks go.
+void BoundArenaWaste() {
+    const std::size_t live = TTextArena::LiveBytes();
+    if (TTextArena::UsedBytes() - live <= live + TTextArena::kWasteAllowance) return;
+    TTextArena::StartCompaction();
+    for (TPrinter& printer : PrinterArray) {
+        TTextArena::Renew(printer.Name);
+        TTextArena::Renew(printer.Manufacturer);
+        TTextArena::Renew(printer.PrinterType);
+    }
+}
+
+constexpr std::string_view kSpeedUnit = " стр/мин, ";
+constexpr std::string_view kPriceUnit = " руб\r\r";
+
+std::size_t DecimalLength(std::int32_t value) {
+    std::size_t length = value < 0 ? 2 : 1;
+    for (auto rest =
+             static_cast<std::uint32_t>(value < 0 ? -static_cast<std::int64_t>(value) : value);
+         rest >= 10; rest /= 10) {
+        ++length;
+    }
+    return length;
+}
+
+std::size_t EntryLength(int row, const TPrinter& printer) {
+    return DecimalLength(row) + 2 + printer.Name.size() + 5 + printer.Manufacturer.size() + 2 +
+           DecimalLength(printer.Speed) + kSpeedUnit.size() + DecimalLength(printer.Price) +
+           kPriceUnit.size();
+}
+
 void AppendEntry(std::string& result, int row, const TPrinter& printer) {
     AppendInt(result, row);
-    result.append(") ").append(printer.Name).append("\r    ").append(printer.Manufacturer);
-    result.append(", ");
+    result.append(") ").append(printer.Name.View()).append("\r    ");
+    result.append(printer.Manufacturer.View()).append(", ");
     AppendInt(result, printer.Speed);
-    result.append(" стр/мин, ");
+    result.append(kSpeedUnit);
     AppendInt(result, printer.Price);
-    result.append(" руб\r\r");
+    result.append(kPriceUnit);
 }
 
 }  // namespace
@@ -48,21 +112,49 @@ void AppendEntry(std::string& result, int row, const TPrinter& printer) {
 std::string FindPrinters(const TPrinterTable& table, std::string_view wantedType,
                          std::string_view maxPrice) {
     const int rowCount = table.RowCount();
-    PrinterArray.resize(static_cast<std::size_t>(rowCount));
+    const auto slots = static_cast<std::size_t>(rowCount);
+    Reserve(slots);
+    if (PrinterArray.size() > slots) PrinterArray.resize(slots);
+    const int kept = static_cast<int>(PrinterArray.size());
+    if (kept == 0) PrinterArray.emplace_back();  // the header's slot, never written
     // A bad maximum is reported only after every row has been read, but knowing it up front
     // lets each row be matched in the same pass that copies it.
     const std::optional<std::int32_t> maximum = TryStrToInt(maxPrice);
 
-    std::string result;
+    // The matches are listed first and written afterwards, into a text allocated once at its
+    // final length: growing it as it goes would copy it and fault fresh pages at each doubling.
+    matchedRows.clear();
+    std::size_t resultLength = 0;
     TPrinterRow row;
-    for (int index = 1; index < rowCount; ++index) {
-        TPrinter& printer = PrinterArray[index];
-        ReadRow(table, index, row, printer);
+    const auto match = [&](int index, const TPrinter& printer) {
         if (maximum && printer.Quantity > 0 && printer.Price <= *maximum &&
             printer.PrinterType == wantedType) {
-            AppendEntry(result, index, printer);
+            matchedRows.push_back(index);
+            resultLength += EntryLength(index, printer);
         }
+    };
+    try {
+        for (int index = 1; index < kept; ++index) {
+            TPrinter& printer = PrinterArray[index];
+            table.ReadRow(index, row);
+            UpdateRow(row, printer);
+            match(index, printer);
+        }
+        for (int index = std::max(kept, 1); index < rowCount; ++index) {
+            TPrinter& printer = PrinterArray.emplace_back();
+            table.ReadRow(index, row);
+            FillRow(row, printer);
+            match(index, printer);
+        }
+    } catch (...) {
+        PrinterArray.resize(slots);  // the slots not reached stay empty
+        BoundArenaWaste();
+        throw;
     }
+    BoundArenaWaste();
     if (!maximum) StrToInt(maxPrice);  // throws its conversion error
+    std::string result;
+    result.reserve(resultLength);
+    for (const int index : matchedRows) AppendEntry(result, index, PrinterArray[index]);
     return result;
 }

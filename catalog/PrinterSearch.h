@@ -8,12 +8,13 @@
 #include <vector>
 
 #include "catalog/PrinterTable.h"
+#include "catalog/Text.h"
 
 // One printer as the search sees it: the table's six columns, the numbers converted.
 struct TPrinter {
-    std::string Name;
-    std::string Manufacturer;
-    std::string PrinterType;
+    TText Name;
+    TText Manufacturer;
+    TText PrinterType;
     std::int32_t Speed = 0;
     std::int32_t Price = 0;
     std::int32_t Quantity = 0;
@@ -23,6 +24,8 @@ struct TPrinter {
 
 // The last search's snapshot: slot r holds table row r (slot 0, the header, stays empty). It
 // lives from the first search to the end of the program; nothing reads it between searches.
+// The search keeps room for half as many rows again, so that adding rows moves no record, and
+// keeps its records' texts in TTextArena.
 extern std::vector<TPrinter> PrinterArray;
 
 // Snapshots rows 1 to RowCount - 1 of `table` into PrinterArray, converting speed, price and

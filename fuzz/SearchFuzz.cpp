@@ -1,5 +1,5 @@
-// Builds a small table from arbitrary bytes, searches it, and checks the matches and the error
-// against a plain restatement of the search rule.
+// Builds a small table from arbitrary bytes, searches it a few times with edits in between, and
+// checks the matches, the error and the snapshot against a plain restatement of the search rule.
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
@@ -10,6 +10,7 @@
 #include "catalog/Conversions.h"
 #include "catalog/Exceptions.h"
 #include "catalog/PrinterSearch.h"
+#include "catalog/Text.h"
 
 namespace {
 
@@ -52,39 +53,26 @@ std::optional<std::int32_t> TryConvert(const std::string& text) {
     }
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    TInput input(data, size);
-    TPrinterTable table;
-    table.SetRowCount(1 + input.Byte() % 6);
-    const int writtenRows = input.Byte() % 8;  // may stop short of RowCount or pass it
-    std::vector<std::vector<std::string>> rows(writtenRows + 1, std::vector<std::string>(6));
-    for (int row = 1; row <= writtenRows; ++row) {
-        for (int col = 0; col < 6; ++col) {
-            rows[row][col] = input.Text();
-            table.SetCell(col, row, rows[row][col]);
-        }
-    }
-    // Edits over the written cells, as a user retyping them would make.
-    for (int edits = input.Byte() % 8; edits > 0 && writtenRows > 0; --edits) {
-        const int row = 1 + input.Byte() % writtenRows;
-        const int col = input.Byte() % 6;
-        rows[row][col] = input.Text();
-        table.SetCell(col, row, rows[row][col]);
-    }
+// One search of `table` checked against the rule, and the snapshot against the rows it read.
+void SearchAndCheck(TInput& input, const TPrinterTable& table,
+                    const std::vector<std::vector<std::string>>& rows) {
+    const int writtenRows = static_cast<int>(rows.size()) - 1;
+    const auto cellsOf = [&](int row) {
+        return row <= writtenRows ? rows[row] : std::vector<std::string>(6);
+    };
     const std::string wantedType = input.Text();
     const std::string maxPrice = input.Text();
 
     // The rule: every number of every row in view, in order, then the maximum; then the matches.
     std::string expectedText;
     std::string expectedError;
+    int failedRow = table.RowCount();
     for (int row = 1; row < table.RowCount() && expectedError.empty(); ++row) {
-        const std::vector<std::string> cells =
-            row <= writtenRows ? rows[row] : std::vector<std::string>(6);
+        const std::vector<std::string> cells = cellsOf(row);
         for (int i = 0; i < 3 && expectedError.empty(); ++i) {
             if (!TryConvert(cells[3 + i])) {
                 expectedError = "'" + cells[3 + i] + "' is not a valid integer value";
+                failedRow = row;
             }
         }
     }
@@ -95,8 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (expectedError.empty()) {
         for (int row = 1; row < table.RowCount(); ++row) {
-            const std::vector<std::string> cells =
-                row <= writtenRows ? rows[row] : std::vector<std::string>(6);
+            const std::vector<std::string> cells = cellsOf(row);
             const std::int32_t price = StrToInt(cells[4]);
             if (cells[2] == wantedType && StrToInt(cells[5]) > 0 && price <= *maximum) {
                 expectedText += Entry(row, cells, StrToInt(cells[3]), price);
@@ -111,5 +98,59 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (e.Message() != expectedError) std::abort();
     }
     if (PrinterArray.size() != static_cast<std::size_t>(table.RowCount())) std::abort();
+    // Every row read before a failure is in its slot whole; the slots after it are empty or
+    // hold what an earlier search left.
+    for (int row = 1; row < failedRow; ++row) {
+        const std::vector<std::string> cells = cellsOf(row);
+        const TPrinter& printer = PrinterArray[row];
+        if (printer.Name != cells[0] || printer.Manufacturer != cells[1] ||
+            printer.PrinterType != cells[2] || printer.Speed != StrToInt(cells[3]) ||
+            printer.Price != StrToInt(cells[4]) || printer.Quantity != StrToInt(cells[5])) {
+            std::abort();
+        }
+    }
+    if (failedRow < table.RowCount() && PrinterArray[failedRow].Name != cellsOf(failedRow)[0]) {
+        std::abort();
+    }
+    const std::size_t live = TTextArena::LiveBytes();
+    if (TTextArena::UsedBytes() - live > live + TTextArena::kWasteAllowance) std::abort();
+}
+
+}  // namespace
+
+// The snapshot outlives each input, so a search may start from any earlier one's records.
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    TInput input(data, size);
+    TPrinterTable table;
+    table.SetRowCount(1 + input.Byte() % 6);
+    const int writtenRows = input.Byte() % 8;  // may stop short of RowCount or pass it
+    std::vector<std::vector<std::string>> rows(writtenRows + 1, std::vector<std::string>(6));
+    for (int row = 1; row <= writtenRows; ++row) {
+        for (int col = 0; col < 6; ++col) {
+            rows[row][col] = input.Text();
+            table.SetCell(col, row, rows[row][col]);
+        }
+    }
+    // Up to three searches, with edits before each as a user retyping cells would make them,
+    // and rows added or removed at the end.
+    for (int round = 1 + input.Byte() % 3; round > 0; --round) {
+        for (int edits = input.Byte() % 8; edits > 0 && writtenRows > 0; --edits) {
+            const int row = 1 + input.Byte() % writtenRows;
+            const int col = input.Byte() % 6;
+            rows[row][col] = input.Text();
+            table.SetCell(col, row, rows[row][col]);
+        }
+        switch (input.Byte() % 4) {
+            case 1:
+                AddRow(table);
+                break;
+            case 2:
+                DeleteRow(table);
+                break;
+            default:
+                break;
+        }
+        SearchAndCheck(input, table, rows);
+    }
     return 0;
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "catalog/Exceptions.h"
+#include "catalog/Text.h"
 
 namespace {
 
@@ -147,13 +148,99 @@ TEST_F(SampleTable, ConversionsFailInRowThenColumnOrder) {
 }
 
 TEST_F(SampleTable, FailedSearchKeepsRowsReadSoFarAndChangesNoCell) {
-    table.SetCell(4, 3, "  dear ");
-    EXPECT_EQ(ErrorOf("Лазерный", "6000"), ConvertMessage("  dear "));
-    ASSERT_EQ(PrinterArray.size(), 6u);
-    EXPECT_EQ(PrinterArray[2].Name, "Принтер RICOH SP 100");
-    EXPECT_EQ(PrinterArray[3].Speed, 34);  // read before the price failed
-    EXPECT_EQ(table.Cell(4, 3), "  dear ");
-    EXPECT_EQ(table.Cell(0, 1), "Принтер HP LaserJet Pro P1102S");
+    // Into an empty snapshot, and into one that holds other texts from an earlier search.
+    for (const bool earlier : {false, true}) {
+        SCOPED_TRACE(earlier ? "over an earlier snapshot" : "into an empty snapshot");
+        std::vector<TPrinter>().swap(PrinterArray);
+        table.SetCell(4, 3, "19099");
+        if (earlier) {
+            table.SetCell(0, 4, "old name");
+            FindPrinters(table, "Лазерный", "6000");
+            table.SetCell(0, 4, "Принтер CANON LBP6020B");
+        }
+        table.SetCell(4, 3, "  dear ");
+        EXPECT_EQ(ErrorOf("Лазерный", "6000"), ConvertMessage("  dear "));
+        ASSERT_EQ(PrinterArray.size(), 6u);
+        EXPECT_EQ(PrinterArray[2].Name, "Принтер RICOH SP 100");
+        EXPECT_EQ(PrinterArray[3].Name, "Принтер EPSON L800");
+        EXPECT_EQ(PrinterArray[3].Speed, 34);  // read before the price failed
+        EXPECT_EQ(PrinterArray[4], earlier
+                                       ? (TPrinter{"old name", "CANON", "Лазерный", 18, 4899, 0})
+                                       : TPrinter{});  // never reached
+        EXPECT_EQ(table.Cell(4, 3), "  dear ");
+        EXPECT_EQ(table.Cell(0, 1), "Принтер HP LaserJet Pro P1102S");
+    }
+}
+
+TEST_F(SampleTable, RowsAddedOneAtATimeMoveNoRecord) {
+    FindPrinters(table, "Лазерный", "6000");
+    const TPrinter* records = PrinterArray.data();
+    for (int added = 0; added < 2; ++added) {
+        AddRow(table);
+        const int row = table.RowCount() - 1;
+        for (int col = 0; col < 6; ++col) table.SetCell(col, row, col < 3 ? "Лазерный" : "7");
+        EXPECT_EQ(FindPrinters(table, "Лазерный", "6000"),
+                  kHp + kRicoh +
+                      (added == 0 ? "" : "6) Лазерный\r    Лазерный, 7 стр/мин, 7 руб\r\r") +
+                      std::to_string(row) + ") Лазерный\r    Лазерный, 7 стр/мин, 7 руб\r\r");
+        EXPECT_EQ(PrinterArray.data(), records);
+        EXPECT_EQ(PrinterArray[row], (TPrinter{"Лазерный", "Лазерный", "Лазерный", 7, 7, 7}));
+        EXPECT_EQ(PrinterArray[1].Name, "Принтер HP LaserJet Pro P1102S");
+    }
+}
+
+// Texts that grow at every search leave their old bytes behind; the snapshot never keeps more
+// of those than it keeps live text, give or take a fixed allowance.
+TEST(PrinterSearch, WasteOfLengthenedTextsStaysBounded) {
+    std::vector<TPrinter>().swap(PrinterArray);
+    TPrinterTable table;
+    const int rows = 300;
+    table.SetRowCount(rows + 1);
+    std::string name = "n";
+    for (int row = 1; row <= rows; ++row) {
+        for (int col = 3; col < 6; ++col) table.SetCell(col, row, "1");
+    }
+    bool compacted = false;
+    for (int round = 0; round < 40; ++round) {
+        name.append(40, static_cast<char>('a' + round % 26));
+        for (int row = 1; row <= rows; ++row) table.SetCell(0, row, name + std::to_string(row));
+        const std::size_t usedBefore = TTextArena::UsedBytes();
+        EXPECT_EQ(FindPrinters(table, "none", "1"), "");
+        const std::size_t live = TTextArena::LiveBytes();
+        compacted = compacted || TTextArena::UsedBytes() < usedBefore;
+        EXPECT_LE(TTextArena::UsedBytes() - live, live + TTextArena::kWasteAllowance);
+        EXPECT_EQ(PrinterArray[rows].Name, name + std::to_string(rows));
+        EXPECT_EQ(PrinterArray[1].Name, name + "1");
+    }
+    EXPECT_TRUE(compacted);
+    // A shorter text takes its own bytes over, and the bytes it frees count as waste too.
+    const char* const before = PrinterArray[7].Name.data();
+    table.SetCell(0, 7, "short");
+    EXPECT_EQ(FindPrinters(table, "none", "1"), "");
+    EXPECT_EQ(PrinterArray[7].Name.data(), before);
+    for (int row = 1; row <= rows; ++row) table.SetCell(0, row, "short");
+    EXPECT_EQ(FindPrinters(table, "none", "1"), "");
+    EXPECT_LE(TTextArena::UsedBytes() - TTextArena::LiveBytes(),
+              TTextArena::LiveBytes() + TTextArena::kWasteAllowance);
+    EXPECT_EQ(PrinterArray[7].Name, "short");
+}
+
+TEST_F(SampleTable, RecordsStayValuesOfTheirOwn) {
+    FindPrinters(table, "Лазерный", "6000");
+    TPrinter copy = PrinterArray[1];
+    TPrinter moved = std::move(PrinterArray[2]);
+    PrinterArray[3].Name = "set by hand";
+    table.SetCell(0, 1, "renamed");
+    FindPrinters(table, "Лазерный", "6000");
+    EXPECT_EQ(PrinterArray[1].Name, "renamed");
+    EXPECT_EQ(PrinterArray[2].Name, "Принтер RICOH SP 100");  // read again
+    EXPECT_EQ(PrinterArray[3].Name, "Принтер EPSON L800");
+    std::vector<TPrinter>().swap(PrinterArray);
+    // The copy and the moved record outlive the snapshot they came from.
+    EXPECT_EQ(copy, (TPrinter{"Принтер HP LaserJet Pro P1102S", "HP", "Лазерный", 18, 5599, 3}));
+    EXPECT_EQ(moved.Name, "Принтер RICOH SP 100");
+    moved = TPrinter{};
+    EXPECT_EQ(TTextArena::ReservedBytes(), 0u);  // every block went with its last text
 }
 
 TEST(PrinterSearch, HeaderOnlyTableFindsNothing) {

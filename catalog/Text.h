@@ -1,0 +1,89 @@
+// A text that its holder owns, as a value: copying a TText copies its characters, and changing
+// or destroying one never touches another. The search's snapshot keeps the texts of its records
+// in one arena of large blocks instead of a heap block per text; any other TText has its own.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+#include <string_view>
+
+class TText {
+public:
+    TText() = default;
+    // Copies the characters. Throws std::length_error for a text of 4 GiB or more.
+    TText(std::string_view text);  // NOLINT(google-explicit-constructor): a value string
+    TText(const char* text)
+        : TText(std::string_view(text)) {}  // NOLINT(google-explicit-constructor)
+    TText(const std::string& text)          // NOLINT(google-explicit-constructor)
+        : TText(std::string_view(text)) {}
+    TText(const TText& other) : TText(other.View()) {}
+    TText(TText&& other) noexcept : data_(other.data_), size_(other.size_), block_(other.block_) {
+        other.data_ = nullptr;
+        other.size_ = 0;
+        other.block_ = 0;
+    }
+    TText& operator=(const TText& other);
+    TText& operator=(TText&& other) noexcept;
+    ~TText() {
+        if (data_ != nullptr) Release();
+    }
+
+    std::string_view View() const { return {data_, size_}; }
+    operator std::string_view() const { return View(); }  // NOLINT(google-explicit-constructor)
+    const char* data() const { return data_; }
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+
+    friend bool operator==(const TText& text, const TText& other) {
+        return text.View() == other.View();
+    }
+    friend bool operator==(const TText& text, std::string_view other) {
+        return text.View() == other;
+    }
+    friend bool operator==(const TText& text, const std::string& other) {
+        return text.View() == other;
+    }
+    friend bool operator==(const TText& text, const char* other) { return text.View() == other; }
+
+private:
+    friend class TTextArena;
+
+    void Release() noexcept;
+
+    char* data_ = nullptr;
+    std::uint32_t size_ = 0;
+    // 0: the characters are a heap block of this text's own; n: they lie in block n of the arena.
+    std::uint32_t block_ = 0;
+};
+
+std::ostream& operator<<(std::ostream& out, const TText& text);
+
+// The storage of the snapshot's texts: blocks that grow geometrically, the large ones mapped with
+// huge pages where the kernel offers them. A block is freed once the last text in it is gone, so
+// a text held anywhere stays valid. An edit that lengthens a text leaves its old bytes unused;
+// Compact bounds that waste.
+class TTextArena {
+public:
+    // Makes `slot` hold `text`, its characters in the arena: over the slot's own arena bytes
+    // when the new text fits in them, else in fresh ones.
+    static void Assign(TText& slot, std::string_view text);
+    // Moves `slot`'s characters into the block being filled now, when they lie in another.
+    static void Renew(TText& slot);
+    // Closes the block being filled: the next Assign opens a new block sized for all the live
+    // texts, so that Renew can move every text out of the older blocks and free them.
+    static void StartCompaction();
+
+    // Bytes handed out in blocks that still exist, and the bytes of the texts living in them.
+    static std::size_t UsedBytes();
+    static std::size_t LiveBytes();
+    // Bytes of every block, whether handed out yet or not.
+    static std::size_t ReservedBytes();
+    // The waste that StartCompaction should end, once it passes the live bytes by this much.
+    static constexpr std::size_t kWasteAllowance = std::size_t{64} << 10;
+};
+
+// Asks the kernel to back the whole 2 MiB pages inside [data, data + bytes) with huge pages, so
+// that filling a large block takes a few page faults instead of one for every 4 KiB.
+void AdviseHugePages(void* data, std::size_t bytes);
