@@ -157,12 +157,10 @@ void TTableGenerator::Fill(TPrinterTable& table, int rows) const {
     SetUpTable(table);
     table.SetRowCount(rows + 1);
     for (int row = 1; row <= rows; ++row) {
-        TPrinter printer = Row(row);
-        table.SetCell(ColumnIndex(TPrinterColumn::Name), row, std::string(printer.Name));
-        table.SetCell(ColumnIndex(TPrinterColumn::Manufacturer), row,
-                      std::string(printer.Manufacturer));
-        table.SetCell(ColumnIndex(TPrinterColumn::PrinterType), row,
-                      std::string(printer.PrinterType));
+        const TPrinter printer = Row(row);
+        table.SetCell(ColumnIndex(TPrinterColumn::Name), row, printer.Name);
+        table.SetCell(ColumnIndex(TPrinterColumn::Manufacturer), row, printer.Manufacturer);
+        table.SetCell(ColumnIndex(TPrinterColumn::PrinterType), row, printer.PrinterType);
         table.SetCell(ColumnIndex(TPrinterColumn::Speed), row, IntToStr(printer.Speed));
         table.SetCell(ColumnIndex(TPrinterColumn::Price), row, IntToStr(printer.Price));
         table.SetCell(ColumnIndex(TPrinterColumn::Quantity), row, IntToStr(printer.Quantity));

@@ -12,6 +12,13 @@ enum class TPrinterColumn : int {
 
 inline constexpr int kPrinterColumnCount = 6;
 
+// The columns of integers, side by side: the search reads them as numbers.
+inline constexpr TPrinterColumn kNumericColumns[] = {
+    TPrinterColumn::Speed,
+    TPrinterColumn::Price,
+    TPrinterColumn::Quantity,
+};
+
 constexpr int ColumnIndex(TPrinterColumn column) {
     return static_cast<int>(column);
 }

@@ -2,7 +2,10 @@
 
 #include <limits>
 #include <stdexcept>
-#include <utility>
+#include <string>
+
+#include "catalog/PrinterPage.h"
+#include "catalog/PrinterRow.h"
 
 namespace {
 
@@ -75,9 +78,7 @@ void TPrinterTable::ReadRow(int row, TPrinterRow& out) const {
     }
 }
 
-// The text is taken by value so that callers may hand theirs over; the page copies its bytes.
-void TPrinterTable::SetCell(int col, int row,
-                            std::string text) {  // NOLINT(performance-unnecessary-value-param)
+void TPrinterTable::SetCell(int col, int row, std::string_view text) {
     CheckCell(col, row);
     if (text.empty() && !FindPage(row)) return;  // an empty text is what an unwritten cell reads
     PageFor(row).SetCell(row % kRowsPerPage, col, text);
@@ -117,7 +118,7 @@ constexpr TColumnSetUp kColumns[] = {
     {TPrinterColumn::Quantity, 65, "количество"},
 };
 
-constexpr const char* kSamplePrinters[5][kPrinterColumnCount] = {
+constexpr const char* kSamplePrinters[kSampleRowCount][kPrinterColumnCount] = {
     {"Принтер HP LaserJet Pro P1102S", "HP", "Лазерный", "18", "5599", "3"},
     {"Принтер RICOH SP 100", "RICOH", "Лазерный", "13", "2999", "1"},
     {"Принтер EPSON L800", "EPSON", "Струйный", "34", "19099", "2"},
@@ -144,7 +145,7 @@ void DeleteRow(TPrinterTable& table) {
 }
 
 void FillTable(TPrinterTable& table) {
-    for (int row = 1; row <= 5; ++row) {
+    for (int row = 1; row <= kSampleRowCount; ++row) {
         for (int col = 0; col < kPrinterColumnCount; ++col) {
             table.SetCell(col, row, kSamplePrinters[row - 1][col]);
         }

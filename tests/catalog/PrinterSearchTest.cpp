@@ -6,14 +6,14 @@
 
 #include "catalog/Exceptions.h"
 #include "catalog/Text.h"
+#include "tests/support/SamplePrinters.h"
 
 namespace {
 
-const std::string kHp = "1) Принтер HP LaserJet Pro P1102S\r    HP, 18 стр/мин, 5599 руб\r\r";
-const std::string kRicoh = "2) Принтер RICOH SP 100\r    RICOH, 13 стр/мин, 2999 руб\r\r";
-const std::string kEpson = "3) Принтер EPSON L800\r    EPSON, 34 стр/мин, 19099 руб\r\r";
-const std::string kSamsung =
-    "5) Принтер SAMSUNG Xpress M2020\r    SAMSUNG, 20 стр/мин, 3499 руб\r\r";
+const std::string kHp = SampleEntry(kHpRow);
+const std::string kRicoh = SampleEntry(kRicohRow);
+const std::string kEpson = SampleEntry(kEpsonRow);
+const std::string kSamsung = SampleEntry(kSamsungRow);
 
 std::string ConvertMessage(const std::string& text) {
     return "'" + text + "' is not a valid integer value";
@@ -83,8 +83,9 @@ TEST_F(SampleTable, SnapshotHoldsEveryRowTyped) {
     PrinterArray.assign(9, TPrinter{"stale", "stale", "stale", 1, 2, 3});
     FindPrinters(table, "Лазерный", "6000");
     ASSERT_EQ(PrinterArray.size(), 6u);
-    EXPECT_EQ(PrinterArray[3], (TPrinter{"Принтер EPSON L800", "EPSON", "Струйный", 34, 19099, 2}));
-    EXPECT_EQ(PrinterArray[4].Quantity, 0);
+    EXPECT_EQ(PrinterArray[kEpsonRow],
+              (TPrinter{"Принтер EPSON L800", "EPSON", "Струйный", 34, 19099, 2}));
+    EXPECT_EQ(PrinterArray[kCanonRow].Quantity, 0);
     EXPECT_EQ(PrinterArray[0], (TPrinter{"stale", "stale", "stale", 1, 2, 3}));  // header slot
 }
 
@@ -96,30 +97,30 @@ TEST_F(SampleTable, OnlyRowsInViewAreRead) {
 }
 
 TEST_F(SampleTable, EmptyTypeMatchesRowsWithAnEmptyType) {
-    table.SetCell(2, 3, "");
+    table.SetCell(kTypeCol, kEpsonRow, "");
     EXPECT_EQ(FindPrinters(table, "", "100000"), kEpson);
 }
 
 TEST_F(SampleTable, NegativeQuantityNeverMatchesNegativePriceAlwaysDoes) {
-    table.SetCell(5, 1, "-3");
-    table.SetCell(4, 2, "-2999");
+    table.SetCell(kQuantityCol, kHpRow, "-3");
+    table.SetCell(kPriceCol, kRicohRow, "-2999");
     EXPECT_EQ(FindPrinters(table, "Лазерный", "-2999"),
-              "2) Принтер RICOH SP 100\r    RICOH, 13 стр/мин, -2999 руб\r\r");
+              Entry(kRicohRow, "Принтер RICOH SP 100", "RICOH", "13", "-2999"));
 }
 
 TEST_F(SampleTable, NumbersAreWrittenBackInPlainDecimal) {
-    table.SetCell(3, 2, " +$0D");
-    table.SetCell(4, 2, "0002999");
+    table.SetCell(kSpeedCol, kRicohRow, " +$0D");
+    table.SetCell(kPriceCol, kRicohRow, "0002999");
     EXPECT_EQ(FindPrinters(table, "Лазерный", "3000"), kRicoh);
 }
 
 TEST_F(SampleTable, EditedNumbersAreSeenByTheNextSearch) {
-    table.SetCell(4, 2, "2999р");
+    table.SetCell(kPriceCol, kRicohRow, "2999р");
     EXPECT_EQ(ErrorOf("Лазерный", "6000"), ConvertMessage("2999р"));
-    table.SetCell(4, 2, "7000");
+    table.SetCell(kPriceCol, kRicohRow, "7000");
     EXPECT_EQ(FindPrinters(table, "Лазерный", "6000"), kHp);
-    table.SetCell(4, 2, "2999");
-    table.SetCell(5, 1, "0");
+    table.SetCell(kPriceCol, kRicohRow, "2999");
+    table.SetCell(kQuantityCol, kHpRow, "0");
     EXPECT_EQ(FindPrinters(table, "Лазерный", "6000"), kRicoh);
 }
 
@@ -132,17 +133,25 @@ TEST_F(SampleTable, AnEmptyAddedRowMakesEverySearchFail) {
 }
 
 TEST_F(SampleTable, ConversionsFailInRowThenColumnOrder) {
-    table.SetCell(5, 2, "q2-5");
-    table.SetCell(4, 3, "q3-4");
-    table.SetCell(3, 3, "q3-3");
-    table.SetCell(3, 4, "q4-3");
-    const std::string steps[] = {"q2-5", "q3-3", "q3-4", "q4-3"};
-    for (const std::string& failing : steps) {
-        SCOPED_TRACE(failing);
-        EXPECT_EQ(ErrorOf("Лазерный", "bad max"), ConvertMessage(failing));
-        const int col = failing[3] - '0';
-        const int row = failing[1] - '0';
-        table.SetCell(col, row, "1");
+    struct Step {
+        int col;
+        int row;
+        std::string text;
+    };
+    // Written out of order; each is reported in turn once the one before it is mended.
+    const Step steps[] = {
+        {kQuantityCol, kRicohRow, "bad quantity 2"},
+        {kSpeedCol, kEpsonRow, "bad speed 3"},
+        {kPriceCol, kEpsonRow, "bad price 3"},
+        {kSpeedCol, kCanonRow, "bad speed 4"},
+    };
+    for (const Step& step : {steps[0], steps[2], steps[1], steps[3]}) {
+        table.SetCell(step.col, step.row, step.text);
+    }
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.text);
+        EXPECT_EQ(ErrorOf("Лазерный", "bad max"), ConvertMessage(step.text));
+        table.SetCell(step.col, step.row, "1");
     }
     EXPECT_EQ(ErrorOf("Лазерный", " bad max"), ConvertMessage(" bad max"));
 }
@@ -152,23 +161,23 @@ TEST_F(SampleTable, FailedSearchKeepsRowsReadSoFarAndChangesNoCell) {
     for (const bool earlier : {false, true}) {
         SCOPED_TRACE(earlier ? "over an earlier snapshot" : "into an empty snapshot");
         std::vector<TPrinter>().swap(PrinterArray);
-        table.SetCell(4, 3, "19099");
+        table.SetCell(kPriceCol, kEpsonRow, "19099");
         if (earlier) {
-            table.SetCell(0, 4, "old name");
+            table.SetCell(kNameCol, kCanonRow, "old name");
             FindPrinters(table, "Лазерный", "6000");
-            table.SetCell(0, 4, "Принтер CANON LBP6020B");
+            table.SetCell(kNameCol, kCanonRow, "Принтер CANON LBP6020B");
         }
-        table.SetCell(4, 3, "  dear ");
+        table.SetCell(kPriceCol, kEpsonRow, "  dear ");
         EXPECT_EQ(ErrorOf("Лазерный", "6000"), ConvertMessage("  dear "));
         ASSERT_EQ(PrinterArray.size(), 6u);
-        EXPECT_EQ(PrinterArray[2].Name, "Принтер RICOH SP 100");
-        EXPECT_EQ(PrinterArray[3].Name, "Принтер EPSON L800");
-        EXPECT_EQ(PrinterArray[3].Speed, 34);  // read before the price failed
-        EXPECT_EQ(PrinterArray[4], earlier
-                                       ? (TPrinter{"old name", "CANON", "Лазерный", 18, 4899, 0})
-                                       : TPrinter{});  // never reached
-        EXPECT_EQ(table.Cell(4, 3), "  dear ");
-        EXPECT_EQ(table.Cell(0, 1), "Принтер HP LaserJet Pro P1102S");
+        EXPECT_EQ(PrinterArray[kRicohRow].Name, "Принтер RICOH SP 100");
+        EXPECT_EQ(PrinterArray[kEpsonRow].Name, "Принтер EPSON L800");
+        EXPECT_EQ(PrinterArray[kEpsonRow].Speed, 34);  // read before the price failed
+        EXPECT_EQ(PrinterArray[kCanonRow],
+                  earlier ? (TPrinter{"old name", "CANON", "Лазерный", 18, 4899, 0})
+                          : TPrinter{});  // never reached
+        EXPECT_EQ(table.Cell(kPriceCol, kEpsonRow), "  dear ");
+        EXPECT_EQ(table.Cell(kNameCol, kHpRow), "Принтер HP LaserJet Pro P1102S");
     }
 }
 
@@ -178,14 +187,15 @@ TEST_F(SampleTable, RowsAddedOneAtATimeMoveNoRecord) {
     for (int added = 0; added < 2; ++added) {
         AddRow(table);
         const int row = table.RowCount() - 1;
-        for (int col = 0; col < 6; ++col) table.SetCell(col, row, col < 3 ? "Лазерный" : "7");
+        for (int col = 0; col < kPrinterColumnCount; ++col) {
+            table.SetCell(col, row, col < kSpeedCol ? "Лазерный" : "7");
+        }
+        const auto entry = [](int at) { return Entry(at, "Лазерный", "Лазерный", "7", "7"); };
         EXPECT_EQ(FindPrinters(table, "Лазерный", "6000"),
-                  kHp + kRicoh +
-                      (added == 0 ? "" : "6) Лазерный\r    Лазерный, 7 стр/мин, 7 руб\r\r") +
-                      std::to_string(row) + ") Лазерный\r    Лазерный, 7 стр/мин, 7 руб\r\r");
+                  kHp + kRicoh + (added == 0 ? "" : entry(6)) + entry(row));
         EXPECT_EQ(PrinterArray.data(), records);
         EXPECT_EQ(PrinterArray[row], (TPrinter{"Лазерный", "Лазерный", "Лазерный", 7, 7, 7}));
-        EXPECT_EQ(PrinterArray[1].Name, "Принтер HP LaserJet Pro P1102S");
+        EXPECT_EQ(PrinterArray[kHpRow].Name, "Принтер HP LaserJet Pro P1102S");
     }
 }
 
@@ -198,12 +208,14 @@ TEST(PrinterSearch, WasteOfLengthenedTextsStaysBounded) {
     table.SetRowCount(rows + 1);
     std::string name = "n";
     for (int row = 1; row <= rows; ++row) {
-        for (int col = 3; col < 6; ++col) table.SetCell(col, row, "1");
+        for (int col : kNumberCols) table.SetCell(col, row, "1");
     }
     bool compacted = false;
     for (int round = 0; round < 40; ++round) {
         name.append(40, static_cast<char>('a' + round % 26));
-        for (int row = 1; row <= rows; ++row) table.SetCell(0, row, name + std::to_string(row));
+        for (int row = 1; row <= rows; ++row) {
+            table.SetCell(kNameCol, row, name + std::to_string(row));
+        }
         const std::size_t usedBefore = TTextArena::UsedBytes();
         EXPECT_EQ(FindPrinters(table, "none", "1"), "");
         const std::size_t live = TTextArena::LiveBytes();
@@ -215,10 +227,10 @@ TEST(PrinterSearch, WasteOfLengthenedTextsStaysBounded) {
     EXPECT_TRUE(compacted);
     // A shorter text takes its own bytes over, and the bytes it frees count as waste too.
     const char* const before = PrinterArray[7].Name.data();
-    table.SetCell(0, 7, "short");
+    table.SetCell(kNameCol, 7, "short");
     EXPECT_EQ(FindPrinters(table, "none", "1"), "");
     EXPECT_EQ(PrinterArray[7].Name.data(), before);
-    for (int row = 1; row <= rows; ++row) table.SetCell(0, row, "short");
+    for (int row = 1; row <= rows; ++row) table.SetCell(kNameCol, row, "short");
     EXPECT_EQ(FindPrinters(table, "none", "1"), "");
     EXPECT_LE(TTextArena::UsedBytes() - TTextArena::LiveBytes(),
               TTextArena::LiveBytes() + TTextArena::kWasteAllowance);
@@ -227,14 +239,14 @@ TEST(PrinterSearch, WasteOfLengthenedTextsStaysBounded) {
 
 TEST_F(SampleTable, RecordsStayValuesOfTheirOwn) {
     FindPrinters(table, "Лазерный", "6000");
-    TPrinter copy = PrinterArray[1];
-    TPrinter moved = std::move(PrinterArray[2]);
-    PrinterArray[3].Name = "set by hand";
-    table.SetCell(0, 1, "renamed");
+    TPrinter copy = PrinterArray[kHpRow];
+    TPrinter moved = std::move(PrinterArray[kRicohRow]);
+    PrinterArray[kEpsonRow].Name = "set by hand";
+    table.SetCell(kNameCol, kHpRow, "renamed");
     FindPrinters(table, "Лазерный", "6000");
-    EXPECT_EQ(PrinterArray[1].Name, "renamed");
-    EXPECT_EQ(PrinterArray[2].Name, "Принтер RICOH SP 100");  // read again
-    EXPECT_EQ(PrinterArray[3].Name, "Принтер EPSON L800");
+    EXPECT_EQ(PrinterArray[kHpRow].Name, "renamed");
+    EXPECT_EQ(PrinterArray[kRicohRow].Name, "Принтер RICOH SP 100");  // read again
+    EXPECT_EQ(PrinterArray[kEpsonRow].Name, "Принтер EPSON L800");
     std::vector<TPrinter>().swap(PrinterArray);
     // The copy and the moved record outlive the snapshot they came from.
     EXPECT_EQ(copy, (TPrinter{"Принтер HP LaserJet Pro P1102S", "HP", "Лазерный", 18, 5599, 3}));
@@ -266,15 +278,13 @@ TEST(PrinterSearch, TextsAreComparedByteForByte) {
     table.SetRowCount(3);
     const std::string invalid = "\xd0\xcb\xe0";  // not UTF-8
     for (int row = 1; row <= 2; ++row) {
-        table.SetCell(0, row, "n" + std::to_string(row));
-        table.SetCell(1, row, "m");
-        table.SetCell(3, row, "1");
-        table.SetCell(4, row, "1");
-        table.SetCell(5, row, "1");
+        table.SetCell(kNameCol, row, "n" + std::to_string(row));
+        table.SetCell(kMakerCol, row, "m");
+        for (int col : kNumberCols) table.SetCell(col, row, "1");
     }
-    table.SetCell(2, 1, invalid);
-    table.SetCell(2, 2, invalid + '\0');
-    EXPECT_EQ(FindPrinters(table, invalid, "1"), "1) n1\r    m, 1 стр/мин, 1 руб\r\r");
+    table.SetCell(kTypeCol, 1, invalid);
+    table.SetCell(kTypeCol, 2, invalid + '\0');
+    EXPECT_EQ(FindPrinters(table, invalid, "1"), Entry(1, "n1", "m", "1", "1"));
 }
 
 }  // namespace

@@ -7,24 +7,18 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/SamplePrinters.h"
+
 namespace {
 
 const char* const kHeaders[] = {"наименование", "производитель", "тип", "скорость печати, стр/мин",
                                 "цена",         "количество"};
 const int kWidths[] = {110, 85, 60, 145, 45, 65};
 
-const std::vector<std::vector<std::string>> kSamples = {
-    {"Принтер HP LaserJet Pro P1102S", "HP", "Лазерный", "18", "5599", "3"},
-    {"Принтер RICOH SP 100", "RICOH", "Лазерный", "13", "2999", "1"},
-    {"Принтер EPSON L800", "EPSON", "Струйный", "34", "19099", "2"},
-    {"Принтер CANON LBP6020B", "CANON", "Лазерный", "18", "4899", "0"},
-    {"Принтер SAMSUNG Xpress M2020", "SAMSUNG", "Струйный", "20", "3499", "1"},
-};
-
-std::vector<std::string> Row(const TPrinterTable& table, int row) {
-    std::vector<std::string> texts;
-    texts.reserve(table.ColCount());
-    for (int col = 0; col < table.ColCount(); ++col) texts.emplace_back(table.Cell(col, row));
+// The texts of a row as the table holds them now; valid until it changes.
+TRowTexts Row(const TPrinterTable& table, int row) {
+    TRowTexts texts;
+    for (int col = 0; col < table.ColCount(); ++col) texts[col] = table.Cell(col, row);
     return texts;
 }
 
@@ -61,7 +55,7 @@ TEST(PrinterTable, StartsEmptyWithThreeRows) {
     EXPECT_EQ(table.DefaultColWidth(), 64);
     EXPECT_EQ(table.DefaultRowHeight(), 24);
     EXPECT_EQ(table.GridLineWidth(), 1);
-    for (int col = 0; col < 6; ++col) {
+    for (int col = 0; col < kPrinterColumnCount; ++col) {
         EXPECT_EQ(table.ColWidth(col), 64);
         for (int row = 0; row < 3; ++row) EXPECT_EQ(table.Cell(col, row), "");
     }
@@ -73,53 +67,54 @@ TEST(PrinterTable, SetUpTableGivesHeadersAndWidthsInColumnOrder) {
     SetUpTable(table);
     EXPECT_EQ(table.RowCount(), 3);
     std::vector<std::string> expected;
-    for (int col = 0; col < 6; ++col) {
+    for (int col = 0; col < kPrinterColumnCount; ++col) {
         EXPECT_EQ(table.Cell(col, 0), kHeaders[col]);
         EXPECT_EQ(table.ColWidth(col), kWidths[col]);
         expected.push_back("width " + std::to_string(col) + "=" + std::to_string(kWidths[col]));
         expected.push_back("cell " + std::to_string(col) + ",0=" + kHeaders[col]);
     }
     EXPECT_EQ(recorder.events, expected);
-    EXPECT_EQ(table.Cell(0, 1), "");
+    EXPECT_EQ(table.Cell(kNameCol, 1), "");
 }
 
 TEST(PrinterTable, CellsBeyondRowCountAreKeptOutOfView) {
     TPrinterTable table;
-    table.SetCell(2, 7, "seven");
+    table.SetCell(kTypeCol, 7, "seven");
     EXPECT_EQ(table.RowCount(), 3);
-    EXPECT_EQ(table.Cell(2, 7), "seven");
+    EXPECT_EQ(table.Cell(kTypeCol, 7), "seven");
 
-    table.SetCell(0, 2, "two");
+    table.SetCell(kNameCol, 2, "two");
     table.SetRowCount(2);
-    EXPECT_EQ(table.Cell(0, 2), "two");
+    EXPECT_EQ(table.Cell(kNameCol, 2), "two");
     table.SetRowCount(8);
-    EXPECT_EQ(table.Cell(0, 2), "two");
-    EXPECT_EQ(table.Cell(2, 7), "seven");
+    EXPECT_EQ(table.Cell(kNameCol, 2), "two");
+    EXPECT_EQ(table.Cell(kTypeCol, 7), "seven");
 
-    table.SetCell(5, std::numeric_limits<int>::max(), "far");
-    EXPECT_EQ(table.Cell(5, std::numeric_limits<int>::max()), "far");
-    EXPECT_EQ(table.Cell(5, std::numeric_limits<int>::max() - 1), "");
+    const int last = std::numeric_limits<int>::max();
+    table.SetCell(kQuantityCol, last, "far");
+    EXPECT_EQ(table.Cell(kQuantityCol, last), "far");
+    EXPECT_EQ(table.Cell(kQuantityCol, last - 1), "");
 }
 
 TEST(PrinterTable, OverwritingCellsKeepsTheirNeighbours) {
     TPrinterTable table;
     for (int row = 0; row < 600; ++row) {
-        for (int col = 0; col < 6; ++col) {
+        for (int col = 0; col < kPrinterColumnCount; ++col) {
             table.SetCell(col, row, std::to_string(col) + ":" + std::to_string(row));
         }
     }
     // Rows 0 to 599 span several blocks of storage; row 70 and the last are rewritten.
-    table.SetCell(3, 70, std::string(1000, 'x'));  // longer
-    table.SetCell(1, 70, "");                      // emptied
-    table.SetCell(4, 70, "y");                     // shorter
-    for (int col = 0; col < 6; ++col) table.SetCell(col, 599, "");
+    table.SetCell(kSpeedCol, 70, std::string(1000, 'x'));  // longer
+    table.SetCell(kMakerCol, 70, "");                      // emptied
+    table.SetCell(kPriceCol, 70, "y");                     // shorter
+    for (int col = 0; col < kPrinterColumnCount; ++col) table.SetCell(col, 599, "");
     for (int row = 0; row < 600; ++row) {
-        for (int col = 0; col < 6; ++col) {
+        for (int col = 0; col < kPrinterColumnCount; ++col) {
             SCOPED_TRACE(std::to_string(col) + "," + std::to_string(row));
             std::string expected = std::to_string(col) + ":" + std::to_string(row);
-            if (row == 70 && col == 3) expected = std::string(1000, 'x');
-            if (row == 70 && col == 1) expected = "";
-            if (row == 70 && col == 4) expected = "y";
+            if (row == 70 && col == kSpeedCol) expected = std::string(1000, 'x');
+            if (row == 70 && col == kMakerCol) expected = "";
+            if (row == 70 && col == kPriceCol) expected = "y";
             if (row == 599) expected = "";
             EXPECT_EQ(table.Cell(col, row), expected);
         }
@@ -136,11 +131,11 @@ TEST(PrinterTable, TextsAreStoredByteForByte) {
 TEST(PrinterTable, BadCallsThrow) {
     TPrinterTable table;
     EXPECT_THROW(table.Cell(-1, 0), std::out_of_range);
-    EXPECT_THROW(table.Cell(6, 0), std::out_of_range);
+    EXPECT_THROW(table.Cell(kPrinterColumnCount, 0), std::out_of_range);
     EXPECT_THROW(table.Cell(0, -1), std::out_of_range);
-    EXPECT_THROW(table.SetCell(6, 1, "x"), std::out_of_range);
+    EXPECT_THROW(table.SetCell(kPrinterColumnCount, 1, "x"), std::out_of_range);
     EXPECT_THROW(table.SetCell(0, -1, "x"), std::out_of_range);
-    EXPECT_THROW(table.ColWidth(6), std::out_of_range);
+    EXPECT_THROW(table.ColWidth(kPrinterColumnCount), std::out_of_range);
     EXPECT_THROW(table.SetColWidth(-1, 10), std::out_of_range);
     EXPECT_THROW(table.SetColWidth(0, -1), std::invalid_argument);
     EXPECT_THROW(table.SetRowCount(0), std::invalid_argument);
@@ -171,7 +166,7 @@ TEST(PrinterTable, DeleteThenAddBringsTheRowBack) {
     DeleteRow(table);
     EXPECT_EQ(table.RowCount(), 5);
     AddRow(table);
-    EXPECT_EQ(Row(table, 5), kSamples[4]);
+    EXPECT_EQ(Row(table, kSamsungRow), SamplePrinter(kSamsungRow));
 }
 
 TEST(PrinterTable, FillTableWritesTheSamplesOnly) {
@@ -179,22 +174,25 @@ TEST(PrinterTable, FillTableWritesTheSamplesOnly) {
     SetUpTable(table);
     FillTable(table);
     EXPECT_EQ(table.RowCount(), 3);  // rows 3 to 5 wait out of view
-    for (int row = 1; row <= 5; ++row) EXPECT_EQ(Row(table, row), kSamples[row - 1]);
+    for (int row = 1; row <= kSampleRowCount; ++row) EXPECT_EQ(Row(table, row), SamplePrinter(row));
     for (int i = 0; i < 3; ++i) AddRow(table);
-    EXPECT_EQ(Row(table, 5), kSamples[4]);
-    EXPECT_EQ(table.Cell(0, 0), "наименование");
+    EXPECT_EQ(Row(table, kSamsungRow), SamplePrinter(kSamsungRow));
+    EXPECT_EQ(table.Cell(kNameCol, 0), "наименование");
 }
 
 TEST(PrinterTable, FillTableRestoresEditedRowsAndLeavesRowSix) {
     TPrinterTable table;
     table.SetRowCount(7);
-    for (int row = 1; row <= 6; ++row) {
-        for (int col = 0; col < 6; ++col) table.SetCell(col, row, "edited");
+    const int rowSix = kSampleRowCount + 1;
+    for (int row = 1; row <= rowSix; ++row) {
+        for (int col = 0; col < kPrinterColumnCount; ++col) table.SetCell(col, row, "edited");
     }
     FillTable(table);
     FillTable(table);  // twice is the same as once
-    for (int row = 1; row <= 5; ++row) EXPECT_EQ(Row(table, row), kSamples[row - 1]);
-    EXPECT_EQ(Row(table, 6), std::vector<std::string>(6, "edited"));
+    for (int row = 1; row <= kSampleRowCount; ++row) EXPECT_EQ(Row(table, row), SamplePrinter(row));
+    TRowTexts edited;
+    edited.fill("edited");
+    EXPECT_EQ(Row(table, rowSix), edited);
     EXPECT_EQ(table.RowCount(), 7);
 }
 
@@ -204,7 +202,7 @@ TEST(PrinterTable, ObserverHearsRowCountChangesAroundTheChange) {
     AddRow(table);
     DeleteRow(table);
     table.SetRowCount(3);  // no change, no event
-    table.SetCell(1, 9, "x");
+    table.SetCell(kMakerCol, 9, "x");
     EXPECT_EQ(recorder.events,
               (std::vector<std::string>{"about 3->4 at 3", "rows 3->4 at 4", "about 4->3 at 4",
                                         "rows 4->3 at 3", "cell 1,9=x"}));
