@@ -9,11 +9,11 @@ set(package_docdir ${CMAKE_INSTALL_DATADIR}/doc/${package_name})
 # has no Debian revision (the package is built from these sources, not from an upstream
 # tarball), which makes it a native package, whose changelog is named changelog.gz. It is
 # compressed without a time stamp, so that the same sources give the same package.
-install(FILES ${PRINTER_CATALOG_ROOT}/packaging/copyright DESTINATION ${package_docdir})
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright DESTINATION ${package_docdir})
 set(package_changelog ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz)
 add_custom_command(OUTPUT ${package_changelog}
-  COMMAND gzip -9 -n -c ${PRINTER_CATALOG_ROOT}/packaging/changelog > ${package_changelog}
-  DEPENDS ${PRINTER_CATALOG_ROOT}/packaging/changelog
+  COMMAND gzip -9 -n -c ${PROJECT_SOURCE_DIR}/packaging/changelog > ${package_changelog}
+  DEPENDS ${PROJECT_SOURCE_DIR}/packaging/changelog
   VERBATIM)
 add_custom_target(package_changelog ALL DEPENDS ${package_changelog})
 install(FILES ${package_changelog} DESTINATION ${package_docdir})
