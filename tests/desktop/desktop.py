@@ -124,14 +124,21 @@ class Session:
                  lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in self.output(
                      ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"]))
 
-    def start_weston(self, debug=True, width=1024, height=768):
-        socket = f"printer-catalog-{os.getpid()}"
-        argv = ["weston", "--backend=headless-backend.so", "--use-pixman", f"--socket={socket}",
-                "--idle-time=0", f"--width={width}", f"--height={height}", "--no-config",
-                "--log=" + os.path.join(self.dir, "weston.log")]
-        if debug:
-            argv.append("--debug")
-        self.start("weston", argv)
+    def start_weston(self, backend="headless", width=1024, height=768):
+        """weston with its desktop shell on a socket named after this process: headless, or
+        as a window of the session's X server (its input is then the X server's). A black
+        desktop without a panel, so that a screenshot shows the windows alone. --debug lets any
+        client take screenshots."""
+        socket = f"printer-catalog-{os.getpid()}-{backend}"
+        config = os.path.join(self.dir, "weston.ini")
+        with open(config, "w") as file:
+            file.write("[shell]\nbackground-color=0xff000000\npanel-position=none\n"
+                       "locking=false\nanimation=none\nclose-animation=none\n"
+                       "startup-animation=none\n")
+        self.start("weston", ["weston", f"--backend={backend}-backend.so", "--use-pixman",
+                              f"--socket={socket}", "--idle-time=0", f"--width={width}",
+                              f"--height={height}", f"--config={config}", "--debug",
+                              "--log=" + os.path.join(self.dir, "weston.log")])
         self.env["WAYLAND_DISPLAY"] = socket
         wait_for("weston's socket", lambda: os.path.exists(os.path.join(self.dir, socket)))
         return socket
@@ -232,3 +239,23 @@ class Picture:
             else:
                 bands.append((row, row, columns[0]))
         return bands
+
+    def bright_area(self, bright=40, least=100):
+        """(left, top, right, bottom) of the rows and columns with at least `least` pixels
+        brighter than `bright`: a window on a black desktop, without the pointer; None when
+        there is none."""
+        rows = [y for y in range(self.height)
+                if sum(1 for x in range(self.width) if self.at(x, y) > bright) >= least]
+        columns = [x for x in range(self.width)
+                   if sum(1 for y in range(self.height) if self.at(x, y) > bright) >= least]
+        if not rows or not columns:
+            return None
+        return columns[0], rows[0], columns[-1], rows[-1]
+
+    def dark_centre(self, x, y, width, height, dark=100):
+        """The centre of the dark pixels in the rectangle: a glyph on a light background."""
+        points = [(column, row) for row in range(y, y + height) for column in range(x, x + width)
+                  if self.at(column, row) < dark]
+        if not points:
+            raise AssertionError(f"nothing dark in {x, y, width, height}")
+        return (sum(p[0] for p in points) // len(points), sum(p[1] for p in points) // len(points))
