@@ -76,6 +76,8 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     scrollArea_->setWidgetResizable(false);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    // The window may be made as small as the user likes: the scroll bars then reach the rest.
+    layout->setSizeConstraint(QLayout::SetNoConstraint);
     layout->addWidget(scrollArea_);
     client_ = new QWidget;
     client_->setObjectName(QStringLiteral("Form1Client"));
