@@ -645,6 +645,14 @@ TEST_F(StringGridTest, ScrollsByWholeRowsAndColumns) {
     }
     EXPECT_GT(grid->verticalScrollBar()->value(), 0);
     EXPECT_GT(grid->horizontalScrollBar()->value(), 0);
+
+    // Also when the view changes its size at the end of the table.
+    Press(Qt::Key_End, Qt::ControlModifier);
+    for (const QSize size : {QSize(500, 230), QSize(521, 257)}) {
+        grid->setFixedSize(size);
+        QCoreApplication::processEvents();
+        ExpectWholeCellAtTopLeft();
+    }
 }
 
 TEST_F(StringGridTest, AnEditorTakesAPasteOfAnyLength) {
