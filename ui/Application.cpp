@@ -88,9 +88,9 @@ void TApplication::ShowException(const std::exception& e) {
         box.setWindowModality(Qt::ApplicationModal);
         box.exec();
     }
-    // Wayland leaves activation to the compositor, which gives the focus back to the box's
-    // owner by itself; a client's request would only be refused with a warning.
-    if (activeWindow() != nullptr || platformName().startsWith(u"wayland")) return;
+    // Window managers and compositors mostly give the keyboard back to the box's owner by
+    // themselves; where none did, ask for it (Wayland compositors may ignore the request).
+    if (activeWindow() != nullptr) return;
     QWidget* const next = active != nullptr && active->isVisible() ? active.data() : owner.data();
     if (next != nullptr && next->isVisible()) next->activateWindow();
 }

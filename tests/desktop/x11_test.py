@@ -1,7 +1,7 @@
 """The built program on a real X server (Xvfb) under a window manager (openbox), driven with real
 input as a user drives it: clicks, Cyrillic typed on a Russian keyboard, Tab, Enter, Alt+F4.
-AT-SPI tells where the controls are and what the error box says; the result list is read from
-a screenshot. Usage: x11_test.py path/to/printer-catalog"""
+AT-SPI tells where the controls are and what the result list and the error box say; the
+result list is also read from a screenshot, as shown. Usage: x11_test.py path/to/printer-catalog"""
 
 import sys
 import time
@@ -10,6 +10,8 @@ import desktop
 
 MAIN_TITLE = "Каталог принтеров"
 BOX_TITLE = "printer-catalog"  # the application's title: the executable's name
+FOUND = ("1) Принтер HP LaserJet Pro P1102S\r    HP, 18 стр/мин, 5599 руб\r\r"
+         "2) Принтер RICOH SP 100\r    RICOH, 13 стр/мин, 2999 руб\r\r")
 
 
 def main(executable):
@@ -96,6 +98,8 @@ def main(executable):
         assert abs((top2 - top1) - pitch) <= 2 and top4 - top3 == top2 - top1, lines
         assert left1 == left3 <= 2 and left2 > left1 + 8 and left4 > left3 + 8, \
             f"the second line of each entry indented: {lines}"
+        desktop.wait_for("the entries of rows 1 and 2 in the result list",
+                         lambda: (a11y.text(label5) or label5.name) == FOUND, timeout=5)
 
         # A failed search: a word in row 1's price cell, reached with Tab from its first cell.
         grid = a11y.find(window, ["table"])
