@@ -47,9 +47,11 @@ void UpdateRow(const TPrinterRow& row, TPrinter& printer) {
 
 // A slot that has just been added holds empty texts: nothing to compare.
 void FillRow(const TPrinterRow& row, TPrinter& printer) {
-    TTextArena::Assign(printer.Name, row.Text(TPrinterColumn::Name));
-    TTextArena::Assign(printer.Manufacturer, row.Text(TPrinterColumn::Manufacturer));
-    TTextArena::Assign(printer.PrinterType, row.Text(TPrinterColumn::PrinterType));
+    TText* const slots[] = {&printer.Name, &printer.Manufacturer, &printer.PrinterType};
+    const std::string_view texts[] = {row.Text(TPrinterColumn::Name),
+                                      row.Text(TPrinterColumn::Manufacturer),
+                                      row.Text(TPrinterColumn::PrinterType)};
+    TTextArena::AssignEmpty(slots, texts);
     StoreNumbers(row, printer);
 }
 

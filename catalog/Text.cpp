@@ -115,8 +115,8 @@ int OpenBlock(std::size_t capacity) {
     return index;
 }
 
-// Room for `size` bytes in the current block, opening a new one when it is full.
-char* Allocate(std::size_t size, std::uint32_t& blockNumber) {
+// Room for `size` bytes of `texts` texts in the current block, opening a new one when it is full.
+char* Allocate(std::size_t size, std::uint32_t& blockNumber, std::size_t texts = 1) {
     StartArena();
     int index = arena.current;
     if (index < 0 || arena.blocks[index].capacity - arena.blocks[index].used < size) {
@@ -125,7 +125,7 @@ char* Allocate(std::size_t size, std::uint32_t& blockNumber) {
     TBlock& block = arena.blocks[index];
     char* data = block.base + block.used;
     block.used += size;
-    ++block.texts;
+    block.texts += texts;
     arena.used += size;
     arena.live += size;
     blockNumber = static_cast<std::uint32_t>(index + 1);
@@ -198,6 +198,37 @@ void TTextArena::Assign(TText& slot, std::string_view text) {
     slot.data_ = data;
     slot.size_ = size;
     slot.block_ = block;
+}
+
+void TTextArena::AssignEmpty(std::span<TText* const> slots,
+                             std::span<const std::string_view> texts) {
+    std::size_t total = 0;
+    std::size_t count = 0;
+    bool adjacent = true;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        if (slots[i]->data_ != nullptr) {
+            for (std::size_t j = 0; j < texts.size(); ++j) Assign(*slots[j], texts[j]);
+            return;
+        }
+        total += CheckedSize(texts[i].size());
+        count += texts[i].empty() ? 0 : 1;
+        if (i > 0)
+            adjacent = adjacent && texts[i].data() == texts[i - 1].data() + texts[i - 1].size();
+    }
+    if (count == 0) return;
+    CheckedSize(total);
+    std::uint32_t block = 0;
+    char* data = Allocate(total, block, count);
+    if (adjacent) std::memcpy(data, texts[0].data(), total);
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        const std::size_t size = texts[i].size();
+        if (size == 0) continue;
+        if (!adjacent) std::memcpy(data, texts[i].data(), size);
+        slots[i]->data_ = data;
+        slots[i]->size_ = static_cast<std::uint32_t>(size);
+        slots[i]->block_ = block;
+        data += size;
+    }
 }
 
 void TTextArena::Renew(TText& slot) {

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <iosfwd>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -69,6 +70,9 @@ public:
     // Makes `slot` hold `text`, its characters in the arena: over the slot's own arena bytes
     // when the new text fits in them, else in fresh ones.
     static void Assign(TText& slot, std::string_view text);
+    // Assign for slots that are all empty, in one piece of the arena: the way to fill a new
+    // record. Texts that lie back to back, as a table row's do, are copied in one go.
+    static void AssignEmpty(std::span<TText* const> slots, std::span<const std::string_view> texts);
     // Moves `slot`'s characters into the block being filled now, when they lie in another.
     static void Renew(TText& slot);
     // Closes the block being filled: the next Assign opens a new block sized for all the live
