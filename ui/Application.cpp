@@ -1,6 +1,7 @@
 #include "ui/Application.h"
 
 #include <QIcon>
+#include <QImageReader>
 #include <QMessageBox>
 #include <QPointer>
 #include <algorithm>
@@ -19,9 +20,14 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
     InitResources();
     InstallAccessibility();
     setDesktopFileName(QStringLiteral("org.example.PrinterCatalog"));
+    // Only the sizes a title bar and a task bar draw: the window passes every size it holds to
+    // the window system at show(). Menus and launchers take the larger ones from the installed
+    // hicolor theme. The format is given so that no image plugin is loaded to guess it.
     QIcon icon;
-    for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
-        icon.addFile(QStringLiteral(":/icons/%1x%1/printer-catalog.png").arg(size));
+    for (int size : {16, 32, 48}) {
+        QImageReader reader(QStringLiteral(":/icons/%1x%1/printer-catalog.png").arg(size), "png");
+        reader.setAutoDetectImageFormat(false);
+        icon.addPixmap(QPixmap::fromImage(reader.read()));
     }
     setWindowIcon(icon);
 }
