@@ -1,6 +1,8 @@
 #include "catalog/PrinterSearch.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cstring>
 #include <iterator>
 #include <optional>
 
@@ -38,7 +40,33 @@ void StoreNumbers(const TPrinterRow& row, TPrinter& printer) {
     Store(printer.Quantity, row, TPrinterColumn::Quantity);
 }
 
+// Whether the record's three texts equal the row's, checked in one comparison where both lie
+// back to back, as they do in the table and in a record filled in one piece.
+bool SameTexts(const TPrinterRow& row, const TPrinter& printer) {
+    const std::string_view name = row.Text(TPrinterColumn::Name);
+    const std::string_view maker = row.Text(TPrinterColumn::Manufacturer);
+    const std::string_view type = row.Text(TPrinterColumn::PrinterType);
+    if (name.size() != printer.Name.size() || maker.size() != printer.Manufacturer.size() ||
+        type.size() != printer.PrinterType.size()) {
+        return false;
+    }
+    const bool rowAdjacent =
+        maker.data() == name.data() + name.size() && type.data() == maker.data() + maker.size();
+    const bool recordAdjacent =
+        printer.Manufacturer.data() == printer.Name.data() + printer.Name.size() &&
+        printer.PrinterType.data() == printer.Manufacturer.data() + printer.Manufacturer.size();
+    const std::size_t total = name.size() + maker.size() + type.size();
+    if (rowAdjacent && recordAdjacent && printer.Name.data() != nullptr) {
+        return std::memcmp(name.data(), printer.Name.data(), total) == 0;
+    }
+    return printer.Name == name && printer.Manufacturer == maker && printer.PrinterType == type;
+}
+
 void UpdateRow(const TPrinterRow& row, TPrinter& printer) {
+    if (SameTexts(row, printer)) {
+        StoreNumbers(row, printer);
+        return;
+    }
     Store(printer.Name, row.Text(TPrinterColumn::Name));
     Store(printer.Manufacturer, row.Text(TPrinterColumn::Manufacturer));
     Store(printer.PrinterType, row.Text(TPrinterColumn::PrinterType));
@@ -99,14 +127,27 @@ std::size_t EntryLength(int row, const TPrinter& printer) {
            kPriceUnit.size();
 }
 
-void AppendEntry(std::string& result, int row, const TPrinter& printer) {
-    AppendInt(result, row);
-    result.append(") ").append(printer.Name.View()).append("\r    ");
-    result.append(printer.Manufacturer.View()).append(", ");
-    AppendInt(result, printer.Speed);
-    result.append(kSpeedUnit);
-    AppendInt(result, printer.Price);
-    result.append(kPriceUnit);
+char* Put(char* out, std::string_view text) {
+    std::memcpy(out, text.data(), text.size());
+    return out + text.size();
+}
+
+char* PutInt(char* out, std::int32_t value) {
+    return std::to_chars(out, out + 11, value).ptr;
+}
+
+// Writes the entry of `row` at `out`, EntryLength(row, printer) bytes, and returns its end.
+char* PutEntry(char* out, int row, const TPrinter& printer) {
+    out = PutInt(out, row);
+    out = Put(out, ") ");
+    out = Put(out, printer.Name);
+    out = Put(out, "\r    ");
+    out = Put(out, printer.Manufacturer);
+    out = Put(out, ", ");
+    out = PutInt(out, printer.Speed);
+    out = Put(out, kSpeedUnit);
+    out = PutInt(out, printer.Price);
+    return Put(out, kPriceUnit);
 }
 
 }  // namespace
@@ -155,8 +196,22 @@ std::string FindPrinters(const TPrinterTable& table, std::string_view wantedType
     }
     BoundArenaWaste();
     if (!maximum) StrToInt(maxPrice);  // throws its conversion error
-    std::string result;
-    result.reserve(resultLength);
-    for (const int index : matchedRows) AppendEntry(result, index, PrinterArray[index]);
+    std::string result(resultLength, '\0');
+    char* out = result.data();
+    // The matched records are scattered over the snapshot: ask for each one, and then for its
+    // texts, some entries ahead, so that writing an entry seldom waits for memory.
+    constexpr std::size_t kRecordsAhead = 16;
+    constexpr std::size_t kTextsAhead = 8;
+    const std::size_t matches = matchedRows.size();
+    for (std::size_t i = 0; i < matches; ++i) {
+        if (i + kRecordsAhead < matches)
+            __builtin_prefetch(&PrinterArray[matchedRows[i + kRecordsAhead]]);
+        if (i + kTextsAhead < matches) {
+            const TPrinter& ahead = PrinterArray[matchedRows[i + kTextsAhead]];
+            __builtin_prefetch(ahead.Name.data());
+            __builtin_prefetch(ahead.Manufacturer.data());
+        }
+        out = PutEntry(out, matchedRows[i], PrinterArray[matchedRows[i]]);
+    }
     return result;
 }

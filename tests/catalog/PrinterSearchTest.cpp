@@ -124,6 +124,31 @@ TEST_F(SampleTable, EditedNumbersAreSeenByTheNextSearch) {
     EXPECT_EQ(FindPrinters(table, "Лазерный", "6000"), kRicoh);
 }
 
+TEST_F(SampleTable, EditedTextsAreSeenByTheNextSearch) {
+    // Each edit keeps the text's length, so only its bytes tell it apart; then one that
+    // empties a text and one that lengthens it.
+    struct Case {
+        int col;
+        std::string text;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {0, "Принтер RICOH SP 101", "2) Принтер RICOH SP 101\r    RICOH, 13 стр/мин, 2999 руб\r\r"},
+        {1, "RICOX", "2) Принтер RICOH SP 101\r    RICOX, 13 стр/мин, 2999 руб\r\r"},
+        {2, "Лазернык", ""},
+        {2, "Лазерный", "2) Принтер RICOH SP 101\r    RICOX, 13 стр/мин, 2999 руб\r\r"},
+        {1, "", "2) Принтер RICOH SP 101\r    , 13 стр/мин, 2999 руб\r\r"},
+        {1, "RICOH Imaging",
+         "2) Принтер RICOH SP 101\r    RICOH Imaging, 13 стр/мин, 2999 руб\r\r"},
+    };
+    FindPrinters(table, "Лазерный", "3000");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        table.SetCell(c.col, 2, c.text);
+        EXPECT_EQ(FindPrinters(table, "Лазерный", "3000"), c.expected);
+    }
+}
+
 TEST_F(SampleTable, AnEmptyAddedRowMakesEverySearchFail) {
     AddRow(table);  // row 6, never filled
     EXPECT_EQ(ErrorOf("Лазерный", "6000"), ConvertMessage(""));
