@@ -37,9 +37,9 @@ void Play(TForm1& form) {
     for (int i = 0; i < 4; ++i) Click(form.Button1);  // rows 3 to 5 come into view, row 6 empty
     const TErrorBoxWatcher user;
     Click(form.Button3);
-    Expect(user.Shown().size() == 1 &&
-               user.Shown().front().text == QStringLiteral("'' is not a valid integer value."),
-           "no error box for the empty row");
+    Expect(
+        user.Count() == 1 && user.Last().text == QStringLiteral("'' is not a valid integer value."),
+        "no error box for the empty row");
     Expect(form.Label5->text().isEmpty(), "result list not empty after the failure");
     form.close();
 }

@@ -67,16 +67,16 @@ TEST(ErrorBox, ShowsTheMessageWithAFullStopAfterCharactersAbove46) {
         SCOPED_TRACE(c.line);
         TErrorBoxWatcher user;
         Application()->ShowException(Exception(c.message));
-        ASSERT_EQ(user.Shown().size(), 1u);
-        EXPECT_EQ(user.Shown()[0].text, c.shown);
+        ASSERT_EQ(user.Count(), 1);
+        EXPECT_EQ(user.Last().text, c.shown);
     }
 }
 
 TEST(ErrorBox, IsAModalStopBoxWithTheTitleAndOneOkButton) {
     TErrorBoxWatcher user;
     Application()->ShowException(EConvertError("'abc' is not a valid integer value"));
-    ASSERT_EQ(user.Shown().size(), 1u);
-    const TShownBox& box = user.Shown()[0];
+    ASSERT_EQ(user.Count(), 1);
+    const TShownBox& box = user.Last();
     EXPECT_EQ(box.title, Application()->Title());
     EXPECT_EQ(box.icon, QMessageBox::Critical);
     EXPECT_EQ(box.buttons, QStringList{QStringLiteral("OK")});
@@ -105,9 +105,9 @@ TEST(ErrorBox, BelongsToTheMainWindowAndGivesTheFocusBack) {
 
         TErrorBoxWatcher user;
         Application()->ShowException(EConvertError("'x' is not a valid integer value"));
-        ASSERT_EQ(user.Shown().size(), 1u);
-        EXPECT_EQ(user.Shown()[0].parent, &mainForm);
-        EXPECT_TRUE(mainForm.frameGeometry().contains(user.Shown()[0].geometry.center()))
+        ASSERT_EQ(user.Count(), 1);
+        EXPECT_EQ(user.Last().parent, &mainForm);
+        EXPECT_TRUE(mainForm.frameGeometry().contains(user.Last().geometry.center()))
             << "the box opens over the main window";
         QWidget* const refocused = active == Active::OtherWindow ? &other : &mainForm;
         EXPECT_TRUE(QTest::qWaitForWindowActive(refocused));
@@ -125,8 +125,8 @@ TEST(ErrorBox, BelongsToTheActiveWindowWhenThereIsNoMainWindow) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     TErrorBoxWatcher user;
     Application()->ShowException(EConvertError("'x' is not a valid integer value"));
-    ASSERT_EQ(user.Shown().size(), 1u);
-    EXPECT_EQ(user.Shown()[0].parent, &window);
+    ASSERT_EQ(user.Count(), 1);
+    EXPECT_EQ(user.Last().parent, &window);
     EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
 }
 
@@ -134,9 +134,9 @@ TEST(ErrorBox, ShowsMarkupAndAmpersandsAsTyped) {
     const std::string message = "'<b>AT&T</b> <img src=\"/etc/passwd\">&amp;' is not a valid";
     TErrorBoxWatcher user;
     Application()->ShowException(Exception(message));
-    ASSERT_EQ(user.Shown().size(), 1u);
-    EXPECT_EQ(user.Shown()[0].format, Qt::PlainText);
-    EXPECT_EQ(user.Shown()[0].text, QString::fromStdString(message) + u'.');
+    ASSERT_EQ(user.Count(), 1);
+    EXPECT_EQ(user.Last().format, Qt::PlainText);
+    EXPECT_EQ(user.Last().text, QString::fromStdString(message) + u'.');
 }
 
 TEST(Guard, ShowsWhateverEscapesAHandlerAndGoesOn) {
@@ -161,8 +161,8 @@ TEST(Guard, ShowsWhateverEscapesAHandlerAndGoesOn) {
         button.click();
         button.click();
         EXPECT_EQ(clicks, 2);
-        ASSERT_EQ(user.Shown().size(), 2u);
-        EXPECT_EQ(user.Shown()[1].text, c.shown);
+        ASSERT_EQ(user.Count(), 2);
+        EXPECT_EQ(user.Last().text, c.shown);
     }
 }
 

@@ -1,16 +1,21 @@
-// Stands in for the user in front of the error box: while it lives, it notes what each modal
-// message box shows and closes it with its first button, so that a test can go on after it.
+// Stands in for the user in front of the error box: while it lives, it notes what each message
+// box shows and closes it with its first button as soon as the box's event loop runs, so that a
+// test can go on after it. It keeps the last box whole and each distinct text once, so that a
+// thousand boxes in a row cost it no memory, and it is as fast as the boxes come.
 #pragma once
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QEvent>
+#include <QList>
 #include <QMessageBox>
+#include <QPointer>
 #include <QRect>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
 #include <QWidget>
-#include <vector>
+#include <utility>
 
 struct TShownBox {
     QString text;
@@ -23,32 +28,58 @@ struct TShownBox {
     QRect geometry;
 };
 
-class TErrorBoxWatcher {
+class TErrorBoxWatcher : public QObject {
 public:
     TErrorBoxWatcher() {
-        QObject::connect(&timer_, &QTimer::timeout, &timer_, [this] { CloseBox(); });
-        timer_.start(5);
+        click_.setSingleShot(true);
+        QObject::connect(&click_, &QTimer::timeout, this, [this] { CloseBoxes(); });
+        qApp->installEventFilter(this);
     }
+    ~TErrorBoxWatcher() override { qApp->removeEventFilter(this); }
+    TErrorBoxWatcher(const TErrorBoxWatcher&) = delete;
+    TErrorBoxWatcher& operator=(const TErrorBoxWatcher&) = delete;
 
-    const std::vector<TShownBox>& Shown() const { return shown_; }
+    // How many boxes came up.
+    int Count() const { return count_; }
+    // The box that came up last; empty before the first.
+    const TShownBox& Last() const { return last_; }
+    // The texts shown, each once, in the order they first came up.
+    const QStringList& Texts() const { return texts_; }
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override {
+        auto* box = qobject_cast<QMessageBox*>(object);
+        if (box != nullptr && event->type() == QEvent::Show && !showing_.contains(box)) {
+            // Closed from the event loop that the box runs. A box can come up in the loop of
+            // another, when an event that it lets through fails too.
+            showing_ << box;
+            click_.start(0);
+        }
+        return false;
+    }
 
 private:
-    void CloseBox() {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (box == nullptr || !box->isVisible()) return;
-        TShownBox seen;
-        seen.text = box->text();
-        seen.title = box->windowTitle();
-        seen.icon = box->icon();
-        seen.format = box->textFormat();
-        for (QAbstractButton* button : box->buttons()) seen.buttons << button->text();
-        seen.modal = box->isModal();
-        seen.parent = box->parentWidget();
-        seen.geometry = box->frameGeometry();
-        shown_.push_back(seen);
-        box->buttons().front()->click();
+    // Notes each box that came up as it stands on the screen, in the order they came, then
+    // presses their first buttons, the innermost box first.
+    void CloseBoxes() {
+        const QList<QPointer<QMessageBox>> boxes = std::exchange(showing_, {});
+        for (QMessageBox* box : boxes) {
+            if (box == nullptr) continue;
+            ++count_;
+            last_ = TShownBox{
+                box->text(), box->windowTitle(), box->icon(),         box->textFormat(),
+                {},          box->isModal(),     box->parentWidget(), box->frameGeometry()};
+            for (QAbstractButton* button : box->buttons()) last_.buttons << button->text();
+            if (!texts_.contains(last_.text)) texts_ << last_.text;
+        }
+        for (auto box = boxes.rbegin(); box != boxes.rend(); ++box) {
+            if (*box != nullptr) (*box)->buttons().front()->click();
+        }
     }
 
-    QTimer timer_;
-    std::vector<TShownBox> shown_;
+    int count_ = 0;
+    TShownBox last_;
+    QStringList texts_;
+    QList<QPointer<QMessageBox>> showing_;
+    QTimer click_;
 };

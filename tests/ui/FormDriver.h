@@ -2,10 +2,15 @@
 // UserInput.h) and read back what the user sees.
 #pragma once
 
+#include <QString>
 #include <QTest>
-#include <utility>
+#include <initializer_list>
+#include <string>
+#include <string_view>
 
 #include "catalog/PrinterTable.h"
+#include "tests/support/SamplePrinters.h"
+#include "tests/ui/GridCells.h"
 #include "tests/ui/UserInput.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
@@ -25,16 +30,23 @@ public:
     TPrinterTable& Table() { return form.StringGrid1->Table(); }
 
     void ClickCell(int row, int col) {
-        const QModelIndex index = form.StringGrid1->model()->index(row - 1, col);
         QTest::mouseClick(form.StringGrid1->viewport(), Qt::LeftButton, Qt::NoModifier,
-                          form.StringGrid1->visualRect(index).center());
-    }
-
-    // Table row and column of the grid's current cell.
-    std::pair<int, int> Current() const {
-        const QModelIndex index = form.StringGrid1->currentIndex();
-        return {index.row() + 1, index.column()};
+                          CellCentre(*form.StringGrid1, row, col));
     }
 
     TForm1 form;
 };
+
+// The result list's text for the sample printers of `rows`, in that order.
+inline QString SampleEntries(std::initializer_list<TSampleRow> rows) {
+    std::string text;
+    for (const TSampleRow row : rows) text += SampleEntry(row);
+    return QString::fromStdString(text);
+}
+
+// The result list's entry for one printer, from the texts that the user sees.
+inline QString ShownEntry(int row, const QString& name, const QString& maker,
+                          std::string_view speed, std::string_view price) {
+    return QString::fromStdString(
+        Entry(row, name.toStdString(), maker.toStdString(), speed, price));
+}

@@ -4,10 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <QAbstractButton>
 #include <QFontMetrics>
-#include <QMessageBox>
-#include <QPointer>
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
@@ -18,53 +15,14 @@
 
 #include "catalog/Exceptions.h"
 #include "catalog/PrinterSearch.h"
+#include "tests/ui/ErrorBoxWatcher.h"
 #include "tests/ui/FormDriver.h"
+#include "tests/ui/TestText.h"
 #include "ui/Application.h"
 
 namespace {
 
 const QString kMessageEnd = QStringLiteral("' is not a valid integer value.");
-
-// Closes each error box as soon as it comes up and notes what it showed: fast enough for a
-// thousand boxes in a row, where polling for them would spend most of the time waiting.
-class TBoxCloser : public QObject {
-public:
-    TBoxCloser() { qApp->installEventFilter(this); }
-    ~TBoxCloser() override { qApp->removeEventFilter(this); }
-
-    int Count() const { return count_; }
-    // The texts shown, each once, in the order they first came up; so that a thousand boxes
-    // cost no memory here.
-    const QStringList& Texts() const { return texts_; }
-
-protected:
-    bool eventFilter(QObject* object, QEvent* event) override {
-        auto* box = qobject_cast<QMessageBox*>(object);
-        // Closed once it is active, as a user can only close a box that is in front.
-        if (box != nullptr && event->type() == QEvent::WindowActivate) {
-            ++count_;
-            if (!texts_.contains(box->text())) texts_ << box->text();
-            QMetaObject::invokeMethod(
-                box,
-                [box = QPointer<QMessageBox>(box)] {
-                    if (box) box->buttons().front()->click();
-                },
-                Qt::QueuedConnection);
-        }
-        return false;
-    }
-
-private:
-    int count_ = 0;
-    QStringList texts_;
-};
-
-QString Repeated(const QString& unit, qsizetype length) {
-    QString text;
-    text.reserve(length + unit.size());
-    while (text.size() < length) text += unit;
-    return text;
-}
 
 // The lines that the result list shows for `text`: one per carriage return, and a carriage
 // return that ends the text opens none.
@@ -87,14 +45,6 @@ void ExpectLabelShows(const TLabel& label, const QString& text) {
     // The empty text measures as one space.
     EXPECT_EQ(label.width(), text.isEmpty() ? metrics.horizontalAdvance(u' ') : widest);
     EXPECT_EQ(label.height(), metrics.height() * label.LineCount());
-}
-
-QString Entry(int row, const QString& name, const QString& maker, int speed, int price) {
-    return QStringLiteral("%1) %2\r    %3, %4 стр/мин, %5 руб\r\r")
-        .arg(row)
-        .arg(name, maker)
-        .arg(speed)
-        .arg(price);
 }
 
 // Each text is pasted into the type, name and maker cells of row 1 and into the type field, and
@@ -126,15 +76,16 @@ TEST(HostileInput, PastedTextsAreKeptWholeAndShownAsTheyAre) {
         // Over the sample printers, row 1 gets the text in its three text cells by paste and
         // numbers typed into the others.
         Click(form.Button4);
-        for (int col = 0; col < 3; ++col) {
-            user.ClickCell(1, col);
+        for (int col : {kNameCol, kMakerCol, kTypeCol}) {
+            user.ClickCell(kHpRow, col);
             Press(Qt::Key_F2);
             Press(Qt::Key_A, Qt::ControlModifier);
             Paste(c.text);
             Press(Qt::Key_Return);
         }
-        for (const auto& [col, number] : {std::pair(3, "18"), {4, "100"}, {5, "1"}}) {
-            user.ClickCell(1, col);
+        for (const auto& [col, number] :
+             {std::pair(kSpeedCol, "18"), {kPriceCol, "100"}, {kQuantityCol, "1"}}) {
+            user.ClickCell(kHpRow, col);
             Type(QString::fromLatin1(number));
         }
         Click(form.Edit1);
@@ -142,16 +93,17 @@ TEST(HostileInput, PastedTextsAreKeptWholeAndShownAsTheyAre) {
         TypeInto(form.Edit2, QStringLiteral("6000"));
         Click(form.Button3);
 
-        for (int col = 0; col < 3; ++col) {
-            EXPECT_EQ(user.Table().Cell(col, 1), c.text.toStdString()) << "column " << col;
-            EXPECT_EQ(form.StringGrid1->model()->index(0, col).data().toString(), c.text);
+        for (int col : {kNameCol, kMakerCol, kTypeCol}) {
+            EXPECT_EQ(user.Table().Cell(col, kHpRow), c.text.toStdString()) << "column " << col;
+            EXPECT_EQ(CellIndex(*form.StringGrid1, kHpRow, col).data().toString(), c.text);
         }
         EXPECT_EQ(form.Edit1->text(), c.text);
-        ExpectLabelShows(*form.Label5, Entry(1, c.text, c.text, 18, 100));
+        const QString entry = ShownEntry(kHpRow, c.text, c.text, "18", "100");
+        ExpectLabelShows(*form.Label5, entry);
         form.grab();  // paints everything once
 
         // The same text as the maximum price: the error box quotes it.
-        TBoxCloser closer;
+        TErrorBoxWatcher closer;
         Click(form.Edit2);
         Press(Qt::Key_A, Qt::ControlModifier);
         Paste(c.text);
@@ -177,7 +129,7 @@ TEST(HostileInput, PastedTextsAreKeptWholeAndShownAsTheyAre) {
         Type(QStringLiteral("3000"));
         Click(form.Button3);
         EXPECT_EQ(closer.Count(), 1);
-        EXPECT_EQ(form.Label5->text(), Entry(1, c.text, c.text, 18, 100));
+        EXPECT_EQ(form.Label5->text(), entry);
     }
 }
 
@@ -193,30 +145,29 @@ TEST(HostileInput, BytesThatAreNotUtf8ShowAsReplacementCharacters) {
     const QString shownName = QStringLiteral("Bad \uFFFD\uFFFD name \uFFFD(");
     const QString shownMaker = QStringLiteral("\uFFFDHP\uFFFD");
     Click(form.Button4);
-    user.Table().SetCell(0, 1, name);
-    user.Table().SetCell(1, 1, maker);
-    EXPECT_EQ(form.StringGrid1->model()->index(0, 0).data().toString(), shownName);
-    EXPECT_EQ(form.StringGrid1->model()->index(0, 1).data().toString(), shownMaker);
+    user.Table().SetCell(kNameCol, kHpRow, name);
+    user.Table().SetCell(kMakerCol, kHpRow, maker);
+    EXPECT_EQ(CellIndex(*form.StringGrid1, kHpRow, kNameCol).data().toString(), shownName);
+    EXPECT_EQ(CellIndex(*form.StringGrid1, kHpRow, kMakerCol).data().toString(), shownMaker);
 
-    user.ClickCell(1, 0);  // the current cell: its editor opens
-    user.ClickCell(1, 1);  // and closes
+    user.ClickCell(kHpRow, kNameCol);   // the current cell: its editor opens
+    user.ClickCell(kHpRow, kMakerCol);  // and closes
     Press(Qt::Key_F2);
     Press(Qt::Key_Return);
-    EXPECT_EQ(user.Table().Cell(0, 1), name);
-    EXPECT_EQ(user.Table().Cell(1, 1), maker);
+    EXPECT_EQ(user.Table().Cell(kNameCol, kHpRow), name);
+    EXPECT_EQ(user.Table().Cell(kMakerCol, kHpRow), maker);
 
     form.Edit1->setText(QStringLiteral("Лазерный"));
     form.Edit2->setText(QStringLiteral("6000"));
     Click(form.Button3);
-    ExpectLabelShows(*form.Label5, Entry(1, shownName, shownMaker, 18, 5599) +
-                                       Entry(2, QStringLiteral("Принтер RICOH SP 100"),
-                                             QStringLiteral("RICOH"), 13, 2999));
+    ExpectLabelShows(*form.Label5, ShownEntry(kHpRow, shownName, shownMaker, "18", "5599") +
+                                       SampleEntries({kRicohRow}));
     form.grab();
 
-    TBoxCloser closer;
+    TErrorBoxWatcher closer;
     for (const auto& [price, shown] :
          {std::pair("\xff", QStringLiteral("\uFFFD")), {"12\xc3", QStringLiteral("12\uFFFD")}}) {
-        user.Table().SetCell(4, 2, price);
+        user.Table().SetCell(kPriceCol, kRicohRow, price);
         Click(form.Button3);
         ASSERT_FALSE(closer.Texts().isEmpty());
         EXPECT_EQ(closer.Texts().back(), u'\'' + shown + kMessageEnd);
@@ -242,16 +193,15 @@ TEST(HostileInput, ComparesTypesByteForByte) {
     SetUpTable(table);
     table.SetRowCount(1 + static_cast<int>(std::size(types)));
     for (int row = 1; row < table.RowCount(); ++row) {
-        table.SetCell(0, row, "printer " + std::to_string(row));
-        table.SetCell(1, row, "maker");
-        table.SetCell(2, row, types[row - 1]);
-        for (int col : {3, 4, 5}) table.SetCell(col, row, "1");
+        table.SetCell(kNameCol, row, "printer " + std::to_string(row));
+        table.SetCell(kMakerCol, row, "maker");
+        table.SetCell(kTypeCol, row, types[row - 1]);
+        for (int col : kNumberCols) table.SetCell(col, row, "1");
     }
     for (int row = 1; row < table.RowCount(); ++row) {
         SCOPED_TRACE(row);
         EXPECT_EQ(FindPrinters(table, types[row - 1], "1"),
-                  std::to_string(row) + ") printer " + std::to_string(row) +
-                      "\r    maker, 1 стр/мин, 1 руб\r\r");
+                  Entry(row, "printer " + std::to_string(row), "maker", "1", "1"));
     }
     EXPECT_EQ(FindPrinters(table, "\xff\xfe", "1"), "");
     EXPECT_EQ(FindPrinters(table, "", "1"), "");
@@ -263,7 +213,7 @@ TEST(HostileInput, AThousandFailedSearchesLeaveNothingBehind) {
     TFormDriver user;
     ASSERT_TRUE(user.Show());
     TForm1& form = user.form;
-    TBoxCloser closer;
+    TErrorBoxWatcher closer;
     const auto residentBytes = [] {
         long pages = 0;
         long resident = 0;
@@ -302,10 +252,7 @@ TEST(HostileInput, AThousandFailedSearchesLeaveNothingBehind) {
     TypeInto(form.Edit2, QStringLiteral("6000"));
     Click(form.Button3);
     EXPECT_EQ(closer.Count(), kFailures);
-    EXPECT_EQ(
-        form.Label5->text(),
-        Entry(1, QStringLiteral("Принтер HP LaserJet Pro P1102S"), QStringLiteral("HP"), 18, 5599) +
-            Entry(2, QStringLiteral("Принтер RICOH SP 100"), QStringLiteral("RICOH"), 13, 2999));
+    EXPECT_EQ(form.Label5->text(), SampleEntries({kHpRow, kRicohRow}));
 }
 
 // Stands in for a handler that fails in a way of its own, connected as the window's are.
@@ -344,7 +291,7 @@ TEST(HostileInput, OtherExceptionsFromAHandlerShowInTheSameBoxAndTheWindowGoesOn
         // After the window's own handler, which adds a row.
         const QMetaObject::Connection failing = TApplication::Connect(
             form.Button1, &TButton::clicked, &handler, &TFailingHandler::Fail);
-        TBoxCloser closer;
+        TErrorBoxWatcher closer;
         Click(form.Button1);
         ASSERT_EQ(closer.Count(), 1);
         EXPECT_EQ(closer.Texts()[0], c.shown);
@@ -361,10 +308,7 @@ TEST(HostileInput, OtherExceptionsFromAHandlerShowInTheSameBoxAndTheWindowGoesOn
         Click(form.Button1);
         Click(form.Button3);
         EXPECT_EQ(closer.Count(), 1);
-        EXPECT_EQ(form.Label5->text(), Entry(3, QStringLiteral("Принтер EPSON L800"),
-                                             QStringLiteral("EPSON"), 34, 19099) +
-                                           Entry(5, QStringLiteral("Принтер SAMSUNG Xpress M2020"),
-                                                 QStringLiteral("SAMSUNG"), 20, 3499));
+        EXPECT_EQ(form.Label5->text(), SampleEntries({kEpsonRow, kSamsungRow}));
     }
 }
 

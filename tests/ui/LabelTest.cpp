@@ -8,6 +8,7 @@
 #include <QRandomGenerator>
 #include <algorithm>
 
+#include "tests/support/SamplePrinters.h"
 #include "tests/ui/TestFont.h"
 #include "ui/LineWidthCache.h"
 
@@ -62,7 +63,7 @@ TEST(Label, IsAsWideAsItsLongestLineAndAsHighAsItsLines) {
         // The empty text measures as one space: one line high.
         {__LINE__, "", {" "}},
         {__LINE__,
-         "1) Принтер HP LaserJet Pro P1102S\r    HP, 18 стр/мин, 5599 руб\r\r",
+         QString::fromStdString(SampleEntry(kHpRow)),
          {"1) Принтер HP LaserJet Pro P1102S", "    HP, 18 стр/мин, 5599 руб", ""}},
         {__LINE__, "short\r\rа much longer line", {"short", "", "а much longer line"}},
         // Kerned pairs, ligatures, surrogate pairs, combining marks and right-to-left text

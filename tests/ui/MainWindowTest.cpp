@@ -23,10 +23,7 @@
 
 namespace {
 
-const QString kHpEntry =
-    QStringLiteral("1) Принтер HP LaserJet Pro P1102S\r    HP, 18 стр/мин, 5599 руб\r\r");
-const QString kRicohEntry =
-    QStringLiteral("2) Принтер RICOH SP 100\r    RICOH, 13 стр/мин, 2999 руб\r\r");
+const QString kCheapLaserPrinters = SampleEntries({kHpRow, kRicohRow});
 
 // The main window as the program shows it, driven with the keyboard and the mouse.
 class MainWindowTest : public ::testing::Test, protected TFormDriver {
@@ -150,11 +147,11 @@ TEST_F(MainWindowTest, LaysOutTheControlsAsDesigned) {
 
 TEST_F(MainWindowTest, StartsWithTheHeadersTwoEmptyRowsAndEmptyFields) {
     EXPECT_EQ(Table().RowCount(), 3);
-    EXPECT_EQ(Table().Cell(0, 0), "наименование");
-    EXPECT_EQ(Table().Cell(5, 0), "количество");
-    EXPECT_EQ(Table().ColWidth(3), 145);
+    EXPECT_EQ(Table().Cell(kNameCol, 0), "наименование");
+    EXPECT_EQ(Table().Cell(kQuantityCol, 0), "количество");
+    EXPECT_EQ(Table().ColWidth(kSpeedCol), 145);
     EXPECT_TRUE(form.StringGrid1->hasFocus());
-    EXPECT_EQ(Current(), std::make_pair(1, 0));
+    EXPECT_EQ(CurrentCell(*form.StringGrid1), std::make_pair(1, 0));
     EXPECT_TRUE(form.Edit1->text().isEmpty());
     EXPECT_TRUE(form.Edit2->text().isEmpty());
     EXPECT_TRUE(form.Label5->text().isEmpty());
@@ -175,7 +172,7 @@ TEST_F(MainWindowTest, TabOrderRunsFromTheTableThroughThePanelToTheButtons) {
 
 TEST_F(MainWindowTest, FillAddRowsAndSearchListTheCheapLaserPrinters) {
     Click(form.Button4);
-    EXPECT_EQ(Table().Cell(0, 2), "Принтер RICOH SP 100");
+    EXPECT_EQ(Table().Cell(kNameCol, kRicohRow), "Принтер RICOH SP 100");
     EXPECT_EQ(form.StringGrid1->model()->rowCount(), 2);
     for (int i = 0; i < 3; ++i) Click(form.Button1);
     EXPECT_EQ(form.StringGrid1->model()->rowCount(), 5);
@@ -185,7 +182,7 @@ TEST_F(MainWindowTest, FillAddRowsAndSearchListTheCheapLaserPrinters) {
     TypeInto(form.Edit1, QStringLiteral("Лазерный"));
     TypeInto(form.Edit2, QStringLiteral("6000"));
     Click(form.Button3);
-    EXPECT_EQ(form.Label5->text(), kHpEntry + kRicohEntry);
+    EXPECT_EQ(form.Label5->text(), kCheapLaserPrinters);
     EXPECT_EQ(form.Label5->LineCount(), 6);
     EXPECT_EQ(form.Label5->height(), 6 * 13);
     EXPECT_EQ(form.Label5->width(),
@@ -202,20 +199,20 @@ TEST_F(MainWindowTest, AFailedSearchShowsTheErrorBoxLeavesTheListEmptyAndGoesOn)
     TypeInto(form.Edit1, QStringLiteral("Лазерный"));
     TypeInto(form.Edit2, QStringLiteral("6000"));
     Click(form.Button3);
-    ASSERT_EQ(form.Label5->text(), kHpEntry + kRicohEntry);
+    ASSERT_EQ(form.Label5->text(), kCheapLaserPrinters);
 
     Click(form.Button1);  // row 3 is empty in view: every search fails on its speed
     Click(form.Button1);
-    Table().SetCell(3, 3, "fast");
+    Table().SetCell(kSpeedCol, kEpsonRow, "fast");
     Click(form.Button3);
     // Closing the box gives the window back the focus, so that the user can go on typing.
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
     EXPECT_TRUE(form.Button3->hasFocus());
-    ASSERT_EQ(user.Shown().size(), 1u);
-    EXPECT_EQ(user.Shown()[0].text, QStringLiteral("'fast' is not a valid integer value."));
-    EXPECT_EQ(user.Shown()[0].title, Application()->Title());
-    EXPECT_EQ(user.Shown()[0].icon, QMessageBox::Critical);
-    EXPECT_EQ(user.Shown()[0].buttons.size(), 1);
+    ASSERT_EQ(user.Count(), 1);
+    EXPECT_EQ(user.Last().text, QStringLiteral("'fast' is not a valid integer value."));
+    EXPECT_EQ(user.Last().title, Application()->Title());
+    EXPECT_EQ(user.Last().icon, QMessageBox::Critical);
+    EXPECT_EQ(user.Last().buttons.size(), 1);
     EXPECT_TRUE(form.Label5->text().isEmpty());
     EXPECT_EQ(form.Label5->height(), 13);
 
@@ -225,15 +222,15 @@ TEST_F(MainWindowTest, AFailedSearchShowsTheErrorBoxLeavesTheListEmptyAndGoesOn)
     TypeInto(form.Edit2, QStringLiteral("6000 "));
     Click(form.Button3);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
-    ASSERT_EQ(user.Shown().size(), 2u);
-    EXPECT_EQ(user.Shown()[1].text, QStringLiteral("'6000 ' is not a valid integer value."));
+    ASSERT_EQ(user.Count(), 2);
+    EXPECT_EQ(user.Last().text, QStringLiteral("'6000 ' is not a valid integer value."));
 
     Click(form.Edit2);
     Press(Qt::Key_End);
     Press(Qt::Key_Backspace);
     Click(form.Button3);
-    EXPECT_EQ(user.Shown().size(), 2u);
-    EXPECT_EQ(form.Label5->text(), kHpEntry + kRicohEntry);
+    EXPECT_EQ(user.Count(), 2);
+    EXPECT_EQ(form.Label5->text(), kCheapLaserPrinters);
 }
 
 TEST_F(MainWindowTest, TextTypedIntoACellIsSearchedWhenFindIsPressedAtOnce) {
@@ -242,26 +239,24 @@ TEST_F(MainWindowTest, TextTypedIntoACellIsSearchedWhenFindIsPressedAtOnce) {
     form.Edit1->setText(QStringLiteral("Лазерный"));
     form.Edit2->setText(QStringLiteral("6000"));
 
-    ClickCell(4, 5);  // the CANON printer's quantity, 0
+    ClickCell(kCanonRow, kQuantityCol);  // 0
     Type(QStringLiteral("7"));
     ASSERT_NE(QApplication::focusWidget(), form.StringGrid1) << "the cell editor is open";
     Click(form.Button3);
     EXPECT_TRUE(form.Button3->hasFocus());
-    EXPECT_EQ(Table().Cell(5, 4), "7");
-    EXPECT_EQ(form.Label5->text(),
-              kHpEntry + kRicohEntry +
-                  QStringLiteral("4) Принтер CANON LBP6020B\r    CANON, 18 стр/мин, 4899 руб\r\r"));
+    EXPECT_EQ(Table().Cell(kQuantityCol, kCanonRow), "7");
+    EXPECT_EQ(form.Label5->text(), SampleEntries({kHpRow, kRicohRow, kCanonRow}));
 }
 
 TEST_F(MainWindowTest, TabInTheLastCellWrapsToTheFirstAndStaysInTheTable) {
-    ClickCell(2, 4);
+    ClickCell(2, kPriceCol);
     Press(Qt::Key_Tab);
-    EXPECT_EQ(Current(), std::make_pair(2, 5));
+    EXPECT_EQ(CurrentCell(*form.StringGrid1), std::make_pair(2, kQuantityCol));
     Press(Qt::Key_Tab);
-    EXPECT_EQ(Current(), std::make_pair(1, 0));
+    EXPECT_EQ(CurrentCell(*form.StringGrid1), std::make_pair(1, kNameCol));
     EXPECT_TRUE(form.StringGrid1->hasFocus());
     Press(Qt::Key_Tab, Qt::ShiftModifier);
-    EXPECT_EQ(Current(), std::make_pair(2, 5));
+    EXPECT_EQ(CurrentCell(*form.StringGrid1), std::make_pair(2, kQuantityCol));
     EXPECT_TRUE(form.StringGrid1->hasFocus());
 }
 
@@ -308,7 +303,7 @@ TEST_F(MainWindowTest, EnterInAFieldOrTheTablePressesNoButton) {
 TEST_F(MainWindowTest, MarkupAndAmpersandsInTheListAreShownAsTyped) {
     FillTable(Table());
     const std::string name = "<img src=\"/nonexistent.png\"> <b>AT&T</b> && &x";
-    Table().SetCell(0, 1, name);
+    Table().SetCell(kNameCol, kHpRow, name);
     form.Edit1->setText(QStringLiteral("Лазерный"));
     form.Edit2->setText(QStringLiteral("6000"));
     Click(form.Button3);
@@ -326,16 +321,18 @@ TEST_F(MainWindowTest, ALongListIsCutOffAtThePanelsLowerEdge) {
     FillTable(Table());
     for (int row = 6; row <= 40; ++row) {
         AddRow(Table());
-        Table().SetCell(2, row, "Лазерный");
-        for (int col : {3, 4, 5}) Table().SetCell(col, row, "1");
+        Table().SetCell(kTypeCol, row, "Лазерный");
+        for (int col : kNumberCols) Table().SetCell(col, row, "1");
     }
     AddRow(Table());
     AddRow(Table());
-    for (int col : {0, 1, 2}) Table().SetCell(col, 6, Table().Cell(col, 1).data());
+    for (int col : {kNameCol, kMakerCol, kTypeCol}) {
+        Table().SetCell(col, 6, std::string(Table().Cell(col, kHpRow)));
+    }
     form.Edit1->setText(QStringLiteral("Лазерный"));
     form.Edit2->setText(QStringLiteral("6000"));
     for (int row : {41, 42})
-        for (int col : {3, 4, 5}) Table().SetCell(col, row, "0");
+        for (int col : kNumberCols) Table().SetCell(col, row, "0");
     Click(form.Button3);
 
     ASSERT_GT(form.Label5->LineCount(), 100);

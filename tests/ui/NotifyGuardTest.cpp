@@ -31,8 +31,8 @@ TEST(NotifyGuard, ShowsAnExceptionFromEventHandlingAndGoesOn) {
     QCoreApplication::postEvent(&object, new QEvent(QEvent::User));
     QCoreApplication::postEvent(&object, new QEvent(QEvent::User));
     ASSERT_TRUE(QTest::qWaitFor([&object] { return object.handled == 2; }));
-    ASSERT_EQ(user.Shown().size(), 2u);
-    EXPECT_EQ(user.Shown()[1].text, QStringLiteral("thrown while handling an event."));
+    ASSERT_EQ(user.Count(), 2);
+    EXPECT_EQ(user.Last().text, QStringLiteral("thrown while handling an event."));
 }
 
 }  // namespace

@@ -1,4 +1,3 @@
-#include "tests/ui/TestFont.h"
 #include "ui/VisiblePrefix.h"
 
 #include <gtest/gtest.h>
@@ -7,13 +6,10 @@
 #include <QImage>
 #include <QPainter>
 
-namespace {
+#include "tests/ui/TestFont.h"
+#include "tests/ui/TestText.h"
 
-QString Repeated(const QString& unit, qsizetype length) {
-    QString text;
-    while (text.size() < length) text += unit;
-    return text;
-}
+namespace {
 
 QImage Drawn(const QFont& font, QStringView text, int width) {
     QImage image(width, 2 * QFontMetrics(font).height(), QImage::Format_ARGB32);
