@@ -277,6 +277,10 @@ void RestoreSqlite(TScenario scenario, TCase& c) {
     }
 }
 
+// Measured time per repetition where each search is prepared untimed: the preparation (a
+// snapshot released, a search and AddRow) would otherwise take most of the run.
+constexpr double kPreparedMinTime = 0.1;
+
 void RegisterCase(TCase& c) {
     const int rows = c.rows;
     // Editing a million prices takes far longer than a search: a few measured searches do.
@@ -311,7 +315,11 @@ void RegisterCase(TCase& c) {
                     Restore(scenario, c);
                 });
             ours->Unit(benchmark::kMicrosecond);
-            if (scenario == TScenario::EveryPrice) ours->Iterations(heavy);
+            if (scenario == TScenario::EveryPrice) {
+                ours->Iterations(heavy);
+            } else if (scenario != TScenario::Repeated) {
+                ours->MinTime(kPreparedMinTime);
+            }
             if (scenario == TScenario::First) continue;  // its peer is SQLite's repeated query
             auto* theirs = benchmark::RegisterBenchmark(
                 BenchName("SQLite", scenario, question, rows).c_str(),
@@ -338,7 +346,11 @@ void RegisterCase(TCase& c) {
                     RestoreSqlite(scenario, c);
                 });
             theirs->Unit(benchmark::kMicrosecond);
-            if (scenario == TScenario::EveryPrice) theirs->Iterations(heavy);
+            if (scenario == TScenario::EveryPrice) {
+                theirs->Iterations(heavy);
+            } else if (scenario != TScenario::Repeated) {
+                theirs->MinTime(kPreparedMinTime);
+            }
         }
     }
     benchmark::RegisterBenchmark(("FindPrinters/release/" + std::to_string(rows)).c_str(),
@@ -352,7 +364,8 @@ void RegisterCase(TCase& c) {
                                          ReleaseSnapshot();
                                      }
                                  })
-        ->Unit(benchmark::kMicrosecond);
+        ->Unit(benchmark::kMicrosecond)
+        ->MinTime(kPreparedMinTime);
 }
 
 const char* Verdict(bool met) {
