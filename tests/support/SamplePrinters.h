@@ -11,7 +11,11 @@
 #include "catalog/PrinterTable.h"
 
 // The rows of the sample printers, named after their makers.
-enum TSampleRow : int { kHpRow = 1, kRicohRow, kEpsonRow, kCanonRow, kSamsungRow };
+inline constexpr int kHpRow = 1;
+inline constexpr int kRicohRow = 2;
+inline constexpr int kEpsonRow = 3;
+inline constexpr int kCanonRow = 4;
+inline constexpr int kSamsungRow = 5;
 
 // Column numbers as the table takes them.
 inline constexpr int kNameCol = ColumnIndex(TPrinterColumn::Name);
@@ -48,7 +52,7 @@ inline std::string Entry(int row, std::string_view name, std::string_view maker,
 }
 
 // The entry of a sample printer as FillTable writes it.
-inline std::string SampleEntry(TSampleRow row) {
+inline std::string SampleEntry(int row) {
     const TRowTexts& texts = SamplePrinter(row);
     return Entry(row, texts[kNameCol], texts[kMakerCol], texts[kSpeedCol], texts[kPriceCol]);
 }

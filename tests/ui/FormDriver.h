@@ -38,9 +38,9 @@ public:
 };
 
 // The result list's text for the sample printers of `rows`, in that order.
-inline QString SampleEntries(std::initializer_list<TSampleRow> rows) {
+inline QString SampleEntries(std::initializer_list<int> rows) {
     std::string text;
-    for (const TSampleRow row : rows) text += SampleEntry(row);
+    for (const int row : rows) text += SampleEntry(row);
     return QString::fromStdString(text);
 }
 

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/SamplePrinters.h"
+#include "tests/ui/GridCells.h"
 #include "tests/ui/GridPixels.h"
 #include "tests/ui/UserInput.h"
 #include "ui/PrinterTableModel.h"
@@ -76,14 +78,14 @@ TEST(PrinterTableModel, PassesTheModelTesterThroughEveryTableOperation) {
     FillTable(table);
     for (int i = 0; i < 3; ++i) AddRow(table);
     DeleteRow(table);
-    table.SetCell(2, 40, "beyond the rows");
+    table.SetCell(kTypeCol, 40, "beyond the rows");
     table.SetRowCount(50);
     table.SetRowCount(2);
     DeleteRow(table);
     table.SetRowCount(1);
     table.SetRowCount(4);
-    table.SetColWidth(3, 10);
-    EXPECT_TRUE(model.setData(model.index(1, 4), QStringLiteral("5599")));
+    table.SetColWidth(kSpeedCol, 10);
+    EXPECT_TRUE(model.setData(model.index(1, kPriceCol), QStringLiteral("5599")));
 
     EXPECT_EQ(warnings.Joined(), "");
 }
@@ -98,17 +100,18 @@ TEST(PrinterTableModel, ReadsTheTableInPlaceWithRowZeroAsHeader) {
     EXPECT_EQ(model.columnCount(), 6);
     EXPECT_EQ(model.rowCount(model.index(0, 0)), 0);
     EXPECT_EQ(model.columnCount(model.index(0, 0)), 0);
-    EXPECT_EQ(Utf8(model.headerData(3, Qt::Horizontal).toString()), "скорость печати, стр/мин");
+    EXPECT_EQ(Utf8(model.headerData(kSpeedCol, Qt::Horizontal).toString()),
+              "скорость печати, стр/мин");
     EXPECT_FALSE(model.headerData(0, Qt::Vertical).isValid());
     EXPECT_FALSE(model.headerData(6, Qt::Horizontal).isValid());
-    EXPECT_EQ(Utf8(model.index(0, 0).data().toString()), "Принтер HP LaserJet Pro P1102S");
-    EXPECT_EQ(Utf8(model.index(1, 4).data(Qt::EditRole).toString()), "2999");
+    EXPECT_EQ(Utf8(model.index(0, kNameCol).data().toString()), "Принтер HP LaserJet Pro P1102S");
+    EXPECT_EQ(Utf8(model.index(1, kPriceCol).data(Qt::EditRole).toString()), "2999");
     EXPECT_FALSE(model.index(2, 0).isValid());
     EXPECT_FALSE(model.data(model.index(0, 0), Qt::DecorationRole).isValid());
 
     // No copy: a change of the table reads back at once.
-    table.SetCell(1, 2, "Ricoh");
-    EXPECT_EQ(Utf8(model.index(1, 1).data().toString()), "Ricoh");
+    table.SetCell(kMakerCol, kRicohRow, "Ricoh");
+    EXPECT_EQ(Utf8(model.index(1, kMakerCol).data().toString()), "Ricoh");
 
     const Qt::ItemFlags flags = model.flags(model.index(0, 0));
     EXPECT_TRUE(flags & Qt::ItemIsEditable);
@@ -135,7 +138,7 @@ TEST(PrinterTableModel, ShowsTextsExactlyAndInvalidUtf8AsReplacementCharacters) 
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.line);
-        table.SetCell(0, 1, c.stored);
+        table.SetCell(kNameCol, 1, c.stored);
         EXPECT_EQ(model.index(0, 0).data().toString(), c.shown);
     }
 }
@@ -145,71 +148,90 @@ TEST(PrinterTableModel, WritesEditsThroughToTheTable) {
     TPrinterTableModel model(table);
     QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
 
-    EXPECT_TRUE(model.setData(model.index(1, 2), QStringLiteral("Струйный")));
-    EXPECT_EQ(table.Cell(2, 2), "Струйный");
+    EXPECT_TRUE(model.setData(model.index(1, kTypeCol), QStringLiteral("Струйный")));
+    EXPECT_EQ(table.Cell(kTypeCol, 2), "Струйный");
     ASSERT_EQ(changed.count(), 1);
-    EXPECT_EQ(changed.at(0).at(0).toModelIndex(), model.index(1, 2));
+    EXPECT_EQ(changed.at(0).at(0).toModelIndex(), model.index(1, kTypeCol));
 
-    EXPECT_FALSE(model.setData(model.index(1, 2), QStringLiteral("x"), Qt::DisplayRole));
+    EXPECT_FALSE(model.setData(model.index(1, kTypeCol), QStringLiteral("x"), Qt::DisplayRole));
     EXPECT_FALSE(model.setData(QModelIndex(), QStringLiteral("x")));
-    EXPECT_EQ(table.Cell(2, 2), "Струйный");
+    EXPECT_EQ(table.Cell(kTypeCol, 2), "Струйный");
 }
+
+// Records what the model tells its views, one text per signal in the order they come: rows
+// inserted and removed, cells and headers changed, column widths, and a reset or a new layout.
+class TModelRecorder {
+public:
+    explicit TModelRecorder(TPrinterTableModel& model) {
+        const auto rows = [this](const char* what) {
+            return [this, what](const QModelIndex&, int first, int last) {
+                events.push_back(what + Range(first, last));
+            };
+        };
+        QObject::connect(&model, &QAbstractItemModel::rowsInserted, &context_, rows("inserted "));
+        QObject::connect(&model, &QAbstractItemModel::rowsRemoved, &context_, rows("removed "));
+        QObject::connect(&model, &QAbstractItemModel::dataChanged, &context_,
+                         [this](const QModelIndex& topLeft, const QModelIndex& bottomRight) {
+                             events.push_back("data " + Cell(topLeft) + " to " + Cell(bottomRight));
+                         });
+        QObject::connect(&model, &QAbstractItemModel::headerDataChanged, &context_,
+                         [this](Qt::Orientation orientation, int first, int last) {
+                             events.push_back((orientation == Qt::Horizontal ? "column header "
+                                                                             : "row header ") +
+                                              Range(first, last));
+                         });
+        QObject::connect(
+            &model, &TPrinterTableModel::ColumnWidthChanged, &context_,
+            [this](int column, int width) {
+                events.push_back("width " + std::to_string(column) + " = " + std::to_string(width));
+            });
+        QObject::connect(&model, &QAbstractItemModel::modelReset, &context_,
+                         [this] { events.emplace_back("reset"); });
+        QObject::connect(&model, &QAbstractItemModel::layoutChanged, &context_,
+                         [this] { events.emplace_back("layout"); });
+    }
+
+    std::vector<std::string> events;
+
+private:
+    static std::string Range(int first, int last) {
+        return std::to_string(first) + ".." + std::to_string(last);
+    }
+    static std::string Cell(const QModelIndex& index) {
+        return std::to_string(index.row()) + "," + std::to_string(index.column());
+    }
+
+    QObject context_;
+};
 
 // Each table change must come out as the one Qt signal that describes it, with model rows one
 // below table rows.
 TEST(PrinterTableModel, TurnsTableChangesIntoModelSignals) {
+    using TEvents = std::vector<std::string>;
     struct TCase {
         int line;
         void (*change)(TPrinterTable&);
-        const char* signal;
-        int first;
-        int last;
+        TEvents expected;
     } const cases[] = {
-        {__LINE__, [](TPrinterTable& t) { AddRow(t); }, "inserted", 2, 2},
-        {__LINE__, [](TPrinterTable& t) { t.SetRowCount(1000); }, "inserted", 2, 998},
-        {__LINE__, [](TPrinterTable& t) { DeleteRow(t); }, "removed", 1, 1},
-        {__LINE__, [](TPrinterTable& t) { t.SetRowCount(1); }, "removed", 0, 1},
-        {__LINE__, [](TPrinterTable& t) { t.SetCell(4, 2, "1"); }, "data", 1, 1},
-        {__LINE__, [](TPrinterTable& t) { t.SetCell(5, 0, "количество"); }, "header", 5, 5},
-        {__LINE__, [](TPrinterTable& t) { t.SetCell(5, 3, "hidden"); }, "none", 0, 0},
-        {__LINE__, [](TPrinterTable& t) { t.SetRowCount(3); }, "none", 0, 0},
-        {__LINE__, [](TPrinterTable& t) { t.SetColWidth(1, 85); }, "width", 1, 85},
+        {__LINE__, [](TPrinterTable& t) { AddRow(t); }, {"inserted 2..2"}},
+        {__LINE__, [](TPrinterTable& t) { t.SetRowCount(1000); }, {"inserted 2..998"}},
+        {__LINE__, [](TPrinterTable& t) { DeleteRow(t); }, {"removed 1..1"}},
+        {__LINE__, [](TPrinterTable& t) { t.SetRowCount(1); }, {"removed 0..1"}},
+        {__LINE__, [](TPrinterTable& t) { t.SetCell(kPriceCol, 2, "1"); }, {"data 1,4 to 1,4"}},
+        {__LINE__,
+         [](TPrinterTable& t) { t.SetCell(kQuantityCol, 0, "количество"); },
+         {"column header 5..5"}},
+        {__LINE__, [](TPrinterTable& t) { t.SetCell(kQuantityCol, 3, "hidden"); }, {}},
+        {__LINE__, [](TPrinterTable& t) { t.SetRowCount(3); }, {}},
+        {__LINE__, [](TPrinterTable& t) { t.SetColWidth(kMakerCol, 85); }, {"width 1 = 85"}},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.line);
         TPrinterTable table;
         TPrinterTableModel model(table);
-        QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
-        QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
-        QSignalSpy data(&model, &QAbstractItemModel::dataChanged);
-        QSignalSpy header(&model, &QAbstractItemModel::headerDataChanged);
-        QSignalSpy width(&model, &TPrinterTableModel::ColumnWidthChanged);
+        TModelRecorder recorder(model);
         c.change(table);
-
-        const std::string signal = c.signal;
-        EXPECT_EQ(inserted.count(), signal == "inserted" ? 1 : 0);
-        EXPECT_EQ(removed.count(), signal == "removed" ? 1 : 0);
-        EXPECT_EQ(data.count(), signal == "data" ? 1 : 0);
-        EXPECT_EQ(header.count(), signal == "header" ? 1 : 0);
-        EXPECT_EQ(width.count(), signal == "width" ? 1 : 0);
-        if (signal == "inserted" || signal == "removed") {
-            const QSignalSpy& spy = signal == "inserted" ? inserted : removed;
-            ASSERT_EQ(spy.count(), 1);
-            EXPECT_EQ(spy.at(0).at(1).toInt(), c.first);
-            EXPECT_EQ(spy.at(0).at(2).toInt(), c.last);
-        } else if (signal == "data") {
-            ASSERT_EQ(data.count(), 1);
-            EXPECT_EQ(data.at(0).at(0).toModelIndex().row(), c.first);
-        } else if (signal == "header") {
-            ASSERT_EQ(header.count(), 1);
-            EXPECT_EQ(header.at(0).at(0).value<Qt::Orientation>(), Qt::Horizontal);
-            EXPECT_EQ(header.at(0).at(1).toInt(), c.first);
-            EXPECT_EQ(header.at(0).at(2).toInt(), c.last);
-        } else if (signal == "width") {
-            ASSERT_EQ(width.count(), 1);
-            EXPECT_EQ(width.at(0).at(0).toInt(), c.first);
-            EXPECT_EQ(width.at(0).at(1).toInt(), c.last);
-        }
+        EXPECT_EQ(recorder.events, c.expected);
     }
 }
 
@@ -217,7 +239,7 @@ TEST(PrinterTableModel, LeavesTheTableWhenDestroyed) {
     TPrinterTable table;
     { TPrinterTableModel model(table); }
     AddRow(table);  // would reach a dead observer
-    table.SetCell(0, 1, "x");
+    table.SetCell(kNameCol, 1, "x");
     EXPECT_EQ(table.RowCount(), 4);
 }
 
@@ -263,21 +285,13 @@ protected:
 
     TPrinterTable& Table() { return grid->Table(); }
 
-    // Table row and column of the current cell.
-    std::pair<int, int> Current() const {
-        const QModelIndex index = grid->currentIndex();
-        return {index.row() + 1, index.column()};
-    }
-
-    void MakeCurrent(int row, int col) {
-        grid->setCurrentIndex(grid->model()->index(row - 1, col));
-    }
+    void MakeCurrent(int row, int col) { grid->setCurrentIndex(CellIndex(*grid, row, col)); }
 
     void ExpectMove(const TKeyMove& move) {
         SCOPED_TRACE(move.line);
         MakeCurrent(move.row, move.col);
         Press(move.key, move.modifiers);
-        EXPECT_EQ(Current(), std::make_pair(move.expectedRow, move.expectedCol));
+        EXPECT_EQ(CurrentCell(*grid), std::make_pair(move.expectedRow, move.expectedCol));
         EXPECT_TRUE(grid->hasFocus());
     }
 
@@ -286,10 +300,6 @@ protected:
         for (QLineEdit* editor : grid->viewport()->findChildren<QLineEdit*>())
             if (editor->isVisible()) return editor;
         return nullptr;
-    }
-
-    QPoint CellCentre(int row, int col) const {
-        return grid->visualRect(grid->model()->index(row - 1, col)).center();
     }
 
     std::unique_ptr<TModelWarnings> warnings;
@@ -306,16 +316,12 @@ TEST_F(StringGridTest, LooksLikeThePrinterTable) {
     for (int col = 0; col < 6; ++col) {
         SCOPED_TRACE(col);
         EXPECT_EQ(grid->columnWidth(col), kWidths[col] + kLine);
-        EXPECT_EQ(grid->horizontalHeader()->sectionResizeMode(col), QHeaderView::Fixed);
     }
     EXPECT_EQ(grid->rowHeight(0), kPitch);
     EXPECT_EQ(grid->rowHeight(1), kPitch);
     EXPECT_EQ(grid->horizontalHeader()->height(), kPitch);
     EXPECT_TRUE(grid->horizontalHeader()->isVisible());
     EXPECT_FALSE(grid->verticalHeader()->isVisible());
-    EXPECT_EQ(grid->verticalHeader()->sectionResizeMode(0), QHeaderView::Fixed);
-    EXPECT_FALSE(grid->horizontalHeader()->sectionsMovable());
-    EXPECT_FALSE(grid->verticalHeader()->sectionsMovable());
     // A line at the right of every column and under every row, one pixel wide.
     const std::vector<TLineRun> columnLines = GridLineRuns(*grid->viewport(), kPitch / 2, true);
     ASSERT_EQ(columnLines.size(), 6u);
@@ -326,18 +332,90 @@ TEST_F(StringGridTest, LooksLikeThePrinterTable) {
     }
     const std::vector<TLineRun> rowLines = GridLineRuns(*grid->viewport(), kWidths[0] / 2, false);
     EXPECT_EQ(rowLines, (std::vector<TLineRun>{{kPitch - 1, 1}, {2 * kPitch - 1, 1}}));
-    EXPECT_EQ(grid->selectionMode(), QAbstractItemView::ContiguousSelection);
-    EXPECT_EQ(grid->horizontalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
-    EXPECT_EQ(grid->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
-    EXPECT_EQ(Current(), std::make_pair(1, 0));
-    EXPECT_EQ(grid->focusPolicy(), Qt::StrongFocus);
+    EXPECT_EQ(CurrentCell(*grid), std::make_pair(1, 0));
+}
+
+// The columns stay as the table sets them: the header's captions can't be dragged to resize a
+// column or to move it.
+TEST_F(StringGridTest, TheHeaderNeitherResizesNorMovesColumns) {
+    QWidget* header = grid->horizontalHeader()->viewport();
+    const int y = kPitch / 2;
+    const int border = kWidths[0] + kLine - 1;  // between the first two columns
+    const struct {
+        int line;
+        int from;
+        int to;
+    } drags[] = {
+        {__LINE__, border, border + 40},  // the border to the right
+        {__LINE__, border, border - 40},  // and to the left
+        {__LINE__, kWidths[0] / 2, 330},  // the first caption over the fourth
+        {__LINE__, 330, 10},              // the fourth caption to the front
+    };
+    for (const auto& drag : drags) {
+        SCOPED_TRACE(drag.line);
+        QTest::mousePress(header, Qt::LeftButton, Qt::NoModifier, QPoint(drag.from, y));
+        for (int step = 1; step <= 4; ++step) {
+            QTest::mouseMove(header, QPoint(drag.from + (drag.to - drag.from) * step / 4, y));
+        }
+        QTest::mouseRelease(header, Qt::LeftButton, Qt::NoModifier, QPoint(drag.to, y));
+        int left = 0;
+        for (int col = 0; col < kPrinterColumnCount; ++col) {
+            SCOPED_TRACE(col);
+            EXPECT_EQ(grid->columnViewportPosition(col), left);
+            EXPECT_EQ(grid->columnWidth(col), kWidths[col] + kLine);
+            EXPECT_EQ(Table().ColWidth(col), kWidths[col]);
+            left += kWidths[col] + kLine;
+        }
+    }
+}
+
+// Scroll bars come when the table grows past the view and go when it fits again; Tab and a click
+// bring the focus in, and however the selection was made, a plain click leaves one cell selected.
+TEST_F(StringGridTest, ScrollBarsComeAsNeededAndTheFocusComesByTabOrClick) {
+    // The bars follow a change once the view has laid itself out again.
+    const auto ExpectBars = [this](int line, bool horizontal, bool vertical) {
+        SCOPED_TRACE(line);
+        const auto shown = [this] {
+            return std::make_pair(grid->horizontalScrollBar()->isVisible(),
+                                  grid->verticalScrollBar()->isVisible());
+        };
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return shown() == std::make_pair(horizontal, vertical); }, 1000))
+            << "horizontal " << shown().first << ", vertical " << shown().second;
+    };
+    ExpectBars(__LINE__, false, false);
+    Table().SetColWidth(kNameCol, 80);  // room for a vertical bar beside the columns
+    Table().SetRowCount(100);
+    ExpectBars(__LINE__, false, true);
+    Table().SetColWidth(kSpeedCol, 400);
+    ExpectBars(__LINE__, true, true);
+    Table().SetRowCount(3);
+    ExpectBars(__LINE__, true, false);
+    Table().SetColWidth(kSpeedCol, kWidths[kSpeedCol]);
+    ExpectBars(__LINE__, false, false);
+
+    field->setFocus();
+    Press(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_TRUE(grid->hasFocus());
+    button->setFocus();
+    Press(Qt::Key_Tab);
+    EXPECT_TRUE(grid->hasFocus());
+    field->setFocus();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, CellCentre(*grid, 2, 1));
+    EXPECT_TRUE(grid->hasFocus());
+
+    Press(Qt::Key_Right, Qt::ShiftModifier);
+    ASSERT_EQ(grid->selectionModel()->selectedIndexes().size(), 2);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      CellCentre(*grid, 1, 4));
+    EXPECT_EQ(grid->selectionModel()->selectedIndexes(), QModelIndexList{CellIndex(*grid, 1, 4)});
 }
 
 TEST_F(StringGridTest, FollowsWidthsAndRowsOfTheTable) {
-    Table().SetColWidth(2, 77);
-    EXPECT_EQ(grid->columnWidth(2), 77 + kLine);
-    Table().SetColWidth(4, 0);
-    EXPECT_EQ(grid->columnWidth(4), kLine);
+    Table().SetColWidth(kTypeCol, 77);
+    EXPECT_EQ(grid->columnWidth(kTypeCol), 77 + kLine);
+    Table().SetColWidth(kPriceCol, 0);
+    EXPECT_EQ(grid->columnWidth(kPriceCol), kLine);
 
     FillTable(Table());
     AddRow(Table());
@@ -366,9 +444,9 @@ TEST_F(StringGridTest, NavigationKeysMoveTheCurrentCell) {
     }
     MakeCurrent(1, 0);
     Press(Qt::Key_PageDown);
-    EXPECT_GT(Current().first, 2);
+    EXPECT_GT(CurrentCell(*grid).first, 2);
     Press(Qt::Key_PageUp);
-    EXPECT_EQ(Current(), std::make_pair(1, 0));
+    EXPECT_EQ(CurrentCell(*grid), std::make_pair(1, 0));
 }
 
 TEST_F(StringGridTest, ShiftStretchesARectangularSelection) {
@@ -377,7 +455,7 @@ TEST_F(StringGridTest, ShiftStretchesARectangularSelection) {
     Press(Qt::Key_Down, Qt::ShiftModifier);
     Press(Qt::Key_Down, Qt::ShiftModifier);
     Press(Qt::Key_Right, Qt::ShiftModifier);
-    EXPECT_EQ(Current(), std::make_pair(4, 2));
+    EXPECT_EQ(CurrentCell(*grid), std::make_pair(4, 2));
     const QItemSelection selection = grid->selectionModel()->selection();
     ASSERT_EQ(selection.size(), 1);
     EXPECT_EQ(selection.at(0).top(), 1);
@@ -410,27 +488,27 @@ TEST_F(StringGridTest, TabWalksTheCellsAndNeverLeavesTheTable) {
 
 TEST_F(StringGridTest, TypingReplacesTheTextAndWritesEveryChangeAtOnce) {
     FillTable(Table());
-    MakeCurrent(1, 2);
+    MakeCurrent(kHpRow, kTypeCol);
     Type(QStringLiteral("С"));
     QLineEdit* editor = Editor();
     ASSERT_NE(editor, nullptr);
-    EXPECT_EQ(Table().Cell(2, 1), "С");
+    EXPECT_EQ(Table().Cell(kTypeCol, kHpRow), "С");
     Type(QStringLiteral("труй"));
-    EXPECT_EQ(Table().Cell(2, 1), "Струй");
+    EXPECT_EQ(Table().Cell(kTypeCol, kHpRow), "Струй");
     EXPECT_EQ(Utf8(editor->text()), "Струй");
 
     // The cursor stays where the user put it while the table echoes each change back.
     Press(Qt::Key_Left);
     Press(Qt::Key_Left);
     Type(QStringLiteral("x"));
-    EXPECT_EQ(Table().Cell(2, 1), "Стрxуй");
+    EXPECT_EQ(Table().Cell(kTypeCol, kHpRow), "Стрxуй");
     Press(Qt::Key_Backspace);
-    EXPECT_EQ(Table().Cell(2, 1), "Струй");
+    EXPECT_EQ(Table().Cell(kTypeCol, kHpRow), "Струй");
 }
 
 TEST_F(StringGridTest, BackspaceOpensTheEditorAndClearsTheCell) {
     FillTable(Table());
-    MakeCurrent(2, 0);
+    MakeCurrent(kRicohRow, kNameCol);
     Press(Qt::Key_Backspace);
     ASSERT_NE(Editor(), nullptr);
     EXPECT_EQ(Table().Cell(0, 2), "");
@@ -441,7 +519,7 @@ TEST_F(StringGridTest, F2AndEnterOpenTheEditorAndEnterClosesIt) {
     FillTable(Table());
     for (int key : {Qt::Key_F2, Qt::Key_Return, Qt::Key_Enter}) {
         SCOPED_TRACE(key);
-        MakeCurrent(1, 1);
+        MakeCurrent(kHpRow, kMakerCol);
         Press(key);
         QLineEdit* editor = Editor();
         ASSERT_NE(editor, nullptr);
@@ -450,23 +528,23 @@ TEST_F(StringGridTest, F2AndEnterOpenTheEditorAndEnterClosesIt) {
         Press(Qt::Key_Return);
         EXPECT_EQ(Editor(), nullptr);
         EXPECT_TRUE(grid->hasFocus());
-        EXPECT_EQ(Current(), std::make_pair(1, 1));
-        EXPECT_EQ(Table().Cell(1, 1), "HP");
+        EXPECT_EQ(CurrentCell(*grid), std::make_pair(kHpRow, kMakerCol));
+        EXPECT_EQ(Table().Cell(kMakerCol, kHpRow), "HP");
     }
 }
 
 TEST_F(StringGridTest, EscapeChangesNothing) {
     FillTable(Table());
-    MakeCurrent(1, 4);
+    MakeCurrent(1, kPriceCol);
     Type(QStringLiteral("6000"));
     Press(Qt::Key_Escape);
     ASSERT_NE(Editor(), nullptr);
     EXPECT_EQ(Utf8(Editor()->text()), "6000");
-    EXPECT_EQ(Table().Cell(4, 1), "6000");
+    EXPECT_EQ(Table().Cell(kPriceCol, 1), "6000");
     Press(Qt::Key_Return);
     Press(Qt::Key_Escape);
     EXPECT_EQ(Editor(), nullptr);
-    EXPECT_EQ(Table().Cell(4, 1), "6000");
+    EXPECT_EQ(Table().Cell(kPriceCol, 1), "6000");
 }
 
 TEST_F(StringGridTest, MovingToAnotherCellClosesTheEditor) {
@@ -487,63 +565,63 @@ TEST_F(StringGridTest, MovingToAnotherCellClosesTheEditor) {
     AddRow(Table());
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.line);
-        MakeCurrent(2, 1);
+        MakeCurrent(2, kMakerCol);
         Type(QStringLiteral("Canon"));
         ASSERT_NE(Editor(), nullptr);
         Press(c.key, c.modifiers);
         EXPECT_EQ(Editor(), nullptr);
         EXPECT_TRUE(grid->hasFocus());
-        EXPECT_EQ(Current(), std::make_pair(c.expectedRow, c.expectedCol));
-        EXPECT_EQ(Table().Cell(1, 2), "Canon");
-        Table().SetCell(1, 2, "");
+        EXPECT_EQ(CurrentCell(*grid), std::make_pair(c.expectedRow, c.expectedCol));
+        EXPECT_EQ(Table().Cell(kMakerCol, 2), "Canon");
+        Table().SetCell(kMakerCol, 2, "");
     }
 }
 
 TEST_F(StringGridTest, LosingTheFocusClosesTheEditorWithItsText) {
-    MakeCurrent(1, 4);
+    MakeCurrent(1, kPriceCol);
     Type(QStringLiteral("5599"));
     ASSERT_NE(Editor(), nullptr);
     QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_EQ(QApplication::focusWidget(), button);
     EXPECT_EQ(Editor(), nullptr);
-    EXPECT_EQ(Table().Cell(4, 1), "5599");
+    EXPECT_EQ(Table().Cell(kPriceCol, 1), "5599");
 }
 
 TEST_F(StringGridTest, ThePressOnTheCurrentCellOpensTheEditorAndDragsSelectNothing) {
     FillTable(Table());
-    QTest::mousePress(grid->viewport(), Qt::LeftButton, Qt::NoModifier, CellCentre(2, 3));
-    QTest::mouseMove(grid->viewport(), CellCentre(1, 5));
-    QTest::mouseRelease(grid->viewport(), Qt::LeftButton, Qt::NoModifier, CellCentre(1, 5));
-    EXPECT_EQ(Current(), std::make_pair(2, 3));
+    QTest::mousePress(grid->viewport(), Qt::LeftButton, Qt::NoModifier, CellCentre(*grid, 2, 3));
+    QTest::mouseMove(grid->viewport(), CellCentre(*grid, 1, 5));
+    QTest::mouseRelease(grid->viewport(), Qt::LeftButton, Qt::NoModifier, CellCentre(*grid, 1, 5));
+    EXPECT_EQ(CurrentCell(*grid), std::make_pair(2, 3));
     EXPECT_EQ(grid->selectionModel()->selectedIndexes().size(), 1);
     EXPECT_EQ(Editor(), nullptr);
 
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, CellCentre(2, 3));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, CellCentre(*grid, 2, 3));
     ASSERT_NE(Editor(), nullptr);
     EXPECT_EQ(Utf8(Editor()->text()), "13");
 
     // A press elsewhere closes it and only moves the current cell.
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::ShiftModifier, CellCentre(1, 0));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::ShiftModifier, CellCentre(*grid, 1, 0));
     EXPECT_EQ(Editor(), nullptr);
-    EXPECT_EQ(Current(), std::make_pair(1, 0));
+    EXPECT_EQ(CurrentCell(*grid), std::make_pair(1, 0));
     EXPECT_EQ(grid->selectionModel()->selectedIndexes().size(), 1);
 
     // A press from another control brings the focus back with the cell.
     field->setFocus();
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, CellCentre(2, 5));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, CellCentre(*grid, 2, 5));
     EXPECT_TRUE(grid->hasFocus());
-    EXPECT_EQ(Current(), std::make_pair(2, 5));
+    EXPECT_EQ(CurrentCell(*grid), std::make_pair(2, 5));
     // Qt turns the second press of a double click into the double click.
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, CellCentre(1, 0));
-    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, CellCentre(1, 0));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, CellCentre(*grid, 1, 0));
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, CellCentre(*grid, 1, 0));
     ASSERT_NE(Editor(), nullptr);
-    EXPECT_EQ(Current(), std::make_pair(1, 0));
+    EXPECT_EQ(CurrentCell(*grid), std::make_pair(1, 0));
     Press(Qt::Key_Return);
 
     // The header takes no part.
     QTest::mouseClick(grid->horizontalHeader()->viewport(), Qt::LeftButton, Qt::NoModifier,
                       QPoint(130, 12));
-    EXPECT_EQ(Current(), std::make_pair(1, 0));
+    EXPECT_EQ(CurrentCell(*grid), std::make_pair(1, 0));
     EXPECT_EQ(grid->selectionModel()->selectedIndexes().size(), 1);
 }
 
@@ -553,7 +631,7 @@ TEST_F(StringGridTest, CtrlTabInTheEditorDoesNothing) {
     ASSERT_NE(Editor(), nullptr);
     Press(Qt::Key_Tab, Qt::ControlModifier);
     EXPECT_NE(Editor(), nullptr);
-    EXPECT_EQ(Current(), std::make_pair(1, 2));
+    EXPECT_EQ(CurrentCell(*grid), std::make_pair(1, 2));
 }
 
 // The anchor of a Shift selection is the cell that Tab, a click or a plain arrow reached last.
@@ -567,7 +645,7 @@ TEST_F(StringGridTest, ShiftSelectionStartsAtTheCellReachedLast) {
     EXPECT_EQ(selection.at(0),
               QItemSelectionRange(grid->model()->index(0, 1), grid->model()->index(1, 1)));
 
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, CellCentre(3, 4));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, CellCentre(*grid, 3, 4));
     Press(Qt::Key_End, Qt::ShiftModifier | Qt::ControlModifier);
     selection = grid->selectionModel()->selection();
     ASSERT_EQ(selection.size(), 1);
@@ -578,7 +656,7 @@ TEST_F(StringGridTest, ShiftSelectionStartsAtTheCellReachedLast) {
 TEST_F(StringGridTest, KeepsACurrentCellWhileRowsComeAndGo) {
     FillTable(Table());
     AddRow(Table());  // rows 1 to 3
-    MakeCurrent(3, 2);
+    MakeCurrent(3, kTypeCol);
     Type(QStringLiteral("Лазерный"));
     ASSERT_NE(Editor(), nullptr);
 
@@ -586,9 +664,9 @@ TEST_F(StringGridTest, KeepsACurrentCellWhileRowsComeAndGo) {
     EXPECT_EQ(Editor(), nullptr);
     EXPECT_TRUE(grid->hasFocus());
     // The same column of the new last row is current, and shown as current.
-    EXPECT_EQ(Current(), std::make_pair(2, 2));
+    EXPECT_EQ(CurrentCell(*grid), std::make_pair(2, kTypeCol));
     EXPECT_EQ(grid->selectionModel()->selectedIndexes(), QModelIndexList{grid->currentIndex()});
-    EXPECT_EQ(Table().Cell(2, 3), "Лазерный");
+    EXPECT_EQ(Table().Cell(kTypeCol, 3), "Лазерный");
 
     AddRow(Table());
     EXPECT_EQ(Utf8(grid->model()->index(2, 2).data().toString()), "Лазерный");
@@ -596,7 +674,7 @@ TEST_F(StringGridTest, KeepsACurrentCellWhileRowsComeAndGo) {
     Table().SetRowCount(1);
     EXPECT_FALSE(grid->currentIndex().isValid());
     Table().SetRowCount(3);
-    EXPECT_EQ(Current(), std::make_pair(1, 0));
+    EXPECT_EQ(CurrentCell(*grid), std::make_pair(1, 0));
 }
 
 // Rows are laid out by the hidden row header, which follows the table's changes by itself.
@@ -615,13 +693,13 @@ TEST_F(StringGridTest, LaysOutEveryRowAfterAnyChangeOfTheRowCount) {
     }
     Table().SetRowCount(100000);
     Press(Qt::Key_End, Qt::ControlModifier);
-    EXPECT_EQ(Current(), std::make_pair(99999, 5));
-    EXPECT_TRUE(grid->viewport()->rect().contains(CellCentre(99999, 5)));
+    EXPECT_EQ(CurrentCell(*grid), std::make_pair(99999, 5));
+    EXPECT_TRUE(grid->viewport()->rect().contains(CellCentre(*grid, 99999, 5)));
 }
 
 TEST_F(StringGridTest, ScrollsByWholeRowsAndColumns) {
     Table().SetRowCount(1000);
-    Table().SetColWidth(3, 400);  // wider than the view, so that it scrolls sideways too
+    Table().SetColWidth(kSpeedCol, 400);  // wider than the view, so that it scrolls sideways too
     // The row and the column at the view's top left begin exactly there.
     const auto ExpectWholeCellAtTopLeft = [this] {
         EXPECT_EQ(grid->rowViewportPosition(grid->rowAt(0)), 0);
@@ -656,11 +734,11 @@ TEST_F(StringGridTest, ScrollsByWholeRowsAndColumns) {
 }
 
 TEST_F(StringGridTest, AnEditorTakesAPasteOfAnyLength) {
-    MakeCurrent(2, 0);
+    MakeCurrent(2, kNameCol);
     Press(Qt::Key_F2);
     ASSERT_NE(Editor(), nullptr);
     Paste(QString(100000, QLatin1Char('w')));
-    EXPECT_EQ(Table().Cell(0, 2).size(), 100000u);
+    EXPECT_EQ(Table().Cell(kNameCol, 2).size(), 100000u);
 }
 
 }  // namespace
