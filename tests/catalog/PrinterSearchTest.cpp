@@ -104,8 +104,9 @@ TEST_F(SampleTable, EmptyTypeMatchesRowsWithAnEmptyType) {
 TEST_F(SampleTable, NegativeQuantityNeverMatchesNegativePriceAlwaysDoes) {
     table.SetCell(kQuantityCol, kHpRow, "-3");
     table.SetCell(kPriceCol, kRicohRow, "-2999");
+    const TRowTexts& ricoh = SamplePrinter(kRicohRow);
     EXPECT_EQ(FindPrinters(table, "Лазерный", "-2999"),
-              Entry(kRicohRow, "Принтер RICOH SP 100", "RICOH", "13", "-2999"));
+              Entry(kRicohRow, ricoh[kNameCol], ricoh[kMakerCol], ricoh[kSpeedCol], "-2999"));
 }
 
 TEST_F(SampleTable, NumbersAreWrittenBackInPlainDecimal) {

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "tests/ui/ErrorBoxWatcher.h"
+#include "tests/ui/FormDriver.h"
 #include "tests/ui/UserInput.h"
 #include "ui/Application.h"
 #include "ui/Button.h"
@@ -29,10 +30,9 @@ void Play(TForm1& form) {
     form.activateWindow();
     Expect(QTest::qWaitForWindowActive(&form), "window never became active");
     Click(form.Button4);
-    TypeInto(form.Edit1, QStringLiteral("Лазерный"));
-    TypeInto(form.Edit2, QStringLiteral("6000"));
-    Click(form.Button3);
-    Expect(form.Label5->text().startsWith(QStringLiteral("1) Принтер HP")), "search found no HP");
+    Search(form, QStringLiteral("Лазерный"), QStringLiteral("6000"));
+    Expect(form.Label5->text() == SampleEntries({kHpRow, kRicohRow}),
+           "search did not list the HP and the RICOH printer");
 
     for (int i = 0; i < 4; ++i) Click(form.Button1);  // rows 3 to 5 come into view, row 6 empty
     const TErrorBoxWatcher user;

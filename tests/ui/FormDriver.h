@@ -37,6 +37,13 @@ public:
     TForm1 form;
 };
 
+// Types the wanted type and the maximum price into their fields and presses «Найти».
+inline void Search(TForm1& form, const QString& type, const QString& maxPrice) {
+    TypeInto(form.Edit1, type);
+    TypeInto(form.Edit2, maxPrice);
+    Click(form.Button3);
+}
+
 // The result list's text for the sample printers of `rows`, in that order.
 inline QString SampleEntries(std::initializer_list<int> rows) {
     std::string text;

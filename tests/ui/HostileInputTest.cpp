@@ -248,9 +248,7 @@ TEST(HostileInput, AThousandFailedSearchesLeaveNothingBehind) {
 #endif
 
     Click(form.Button4);
-    TypeInto(form.Edit1, QStringLiteral("Лазерный"));
-    TypeInto(form.Edit2, QStringLiteral("6000"));
-    Click(form.Button3);
+    Search(form, QStringLiteral("Лазерный"), QStringLiteral("6000"));
     EXPECT_EQ(closer.Count(), kFailures);
     EXPECT_EQ(form.Label5->text(), SampleEntries({kHpRow, kRicohRow}));
 }

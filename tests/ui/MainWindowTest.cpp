@@ -179,9 +179,7 @@ TEST_F(MainWindowTest, FillAddRowsAndSearchListTheCheapLaserPrinters) {
     EXPECT_EQ(form.StringGrid1->model()->index(4, 0).data().toString(),
               QStringLiteral("Принтер SAMSUNG Xpress M2020"));
 
-    TypeInto(form.Edit1, QStringLiteral("Лазерный"));
-    TypeInto(form.Edit2, QStringLiteral("6000"));
-    Click(form.Button3);
+    Search(form, QStringLiteral("Лазерный"), QStringLiteral("6000"));
     EXPECT_EQ(form.Label5->text(), kCheapLaserPrinters);
     EXPECT_EQ(form.Label5->LineCount(), 6);
     EXPECT_EQ(form.Label5->height(), 6 * 13);
@@ -196,9 +194,7 @@ TEST_F(MainWindowTest, FillAddRowsAndSearchListTheCheapLaserPrinters) {
 TEST_F(MainWindowTest, AFailedSearchShowsTheErrorBoxLeavesTheListEmptyAndGoesOn) {
     TErrorBoxWatcher user;
     Click(form.Button4);
-    TypeInto(form.Edit1, QStringLiteral("Лазерный"));
-    TypeInto(form.Edit2, QStringLiteral("6000"));
-    Click(form.Button3);
+    Search(form, QStringLiteral("Лазерный"), QStringLiteral("6000"));
     ASSERT_EQ(form.Label5->text(), kCheapLaserPrinters);
 
     Click(form.Button1);  // row 3 is empty in view: every search fails on its speed
