@@ -128,7 +128,7 @@ std::size_t EntryLength(int row, const TPrinter& printer) {
 }
 
 char* Put(char* out, std::string_view text) {
-    std::memcpy(out, text.data(), text.size());
+    if (!text.empty()) std::memcpy(out, text.data(), text.size());  // an empty text may be null
     return out + text.size();
 }
 
