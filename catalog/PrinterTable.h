@@ -7,8 +7,9 @@
 // grows with the rows actually written, not with RowCount or the highest row number.
 //
 // The rows are stored in pages of packed texts with their numbers already read, rather than one
-// string per cell: that is what gives the search 0.3 to 0.5 times SQLite's time at under 100
-// heap bytes a row (scripts/bench measures both).
+// string per cell: that is what keeps the search at a fraction of SQLite's time for the same
+// question (under four fifths of it in every case measured, under a third when repeated) at
+// about 90 heap bytes a row; scripts/bench measures both.
 #pragma once
 
 #include <array>
