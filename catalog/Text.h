@@ -13,12 +13,11 @@
 class TText {
 public:
     TText() = default;
-    // Copies the characters. Throws std::length_error for a text of 4 GiB or more.
-    TText(std::string_view text);  // NOLINT(google-explicit-constructor): a value string
-    TText(const char* text)
-        : TText(std::string_view(text)) {}  // NOLINT(google-explicit-constructor)
-    TText(const std::string& text)          // NOLINT(google-explicit-constructor)
-        : TText(std::string_view(text)) {}
+    // Copies the characters. Throws std::length_error for a text of 4 GiB or more. Implicit on
+    // purpose: a TText is a value string, passed wherever a literal or a std::string is.
+    TText(std::string_view text);    // NOLINT(google-explicit-constructor): a value string
+    TText(const char* text);         // NOLINT(google-explicit-constructor): from a literal
+    TText(const std::string& text);  // NOLINT(google-explicit-constructor): a value string
     TText(const TText& other) : TText(other.View()) {}
     TText(TText&& other) noexcept : data_(other.data_), size_(other.size_), block_(other.block_) {
         other.data_ = nullptr;
@@ -32,7 +31,8 @@ public:
     }
 
     std::string_view View() const { return {data_, size_}; }
-    operator std::string_view() const { return View(); }  // NOLINT(google-explicit-constructor)
+    // NOLINTNEXTLINE(google-explicit-constructor): read wherever a std::string_view is taken
+    operator std::string_view() const { return View(); }
     const char* data() const { return data_; }
     std::size_t size() const { return size_; }
     bool empty() const { return size_ == 0; }
@@ -58,6 +58,9 @@ private:
     // 0: the characters are a heap block of this text's own; n: they lie in block n of the arena.
     std::uint32_t block_ = 0;
 };
+
+inline TText::TText(const char* text) : TText(std::string_view(text)) {}
+inline TText::TText(const std::string& text) : TText(std::string_view(text)) {}
 
 std::ostream& operator<<(std::ostream& out, const TText& text);
 
