@@ -281,6 +281,45 @@ void RestoreSqlite(TScenario scenario, TCase& c) {
 // snapshot released, a search and AddRow) would otherwise take most of the run.
 constexpr double kPreparedMinTime = 0.1;
 
+// Registers one side's search after `scenario`: only `search` is timed, not `prepare(iteration)`
+// before it and `undo()` after it, nor `restore()` once the benchmark is done. Ours searches once
+// first (`warm`), so that the snapshot is up to date and a repeated search is one.
+template <typename Search, typename Prepare, typename Undo, typename Restore>
+void RegisterSearch(const std::string& name, TScenario scenario, const TQuestion& question,
+                    benchmark::IterationCount heavy, bool warm, Search search, Prepare prepare,
+                    Undo undo, Restore restore) {
+    auto* registered =
+        benchmark::RegisterBenchmark(name.c_str(), [=, &question](benchmark::State& state) {
+            state.counters["matches"] = question.matches;
+            if (warm) search();
+            if (scenario == TScenario::Repeated) {
+                for (auto _ : state) {
+                    std::string text = search();
+                    benchmark::DoNotOptimize(text);
+                }
+                return;
+            }
+            int iteration = 0;
+            for (auto _ : state) {
+                state.PauseTiming();
+                prepare(iteration++);
+                state.ResumeTiming();
+                std::string text = search();
+                benchmark::DoNotOptimize(text);
+                state.PauseTiming();
+                undo();
+                state.ResumeTiming();
+            }
+            restore();
+        });
+    registered->Unit(benchmark::kMicrosecond);
+    if (scenario == TScenario::EveryPrice) {
+        registered->Iterations(heavy);
+    } else if (scenario != TScenario::Repeated) {
+        registered->MinTime(kPreparedMinTime);
+    }
+}
+
 void RegisterCase(TCase& c) {
     const int rows = c.rows;
     // Editing a million prices takes far longer than a search: a few measured searches do.
@@ -288,69 +327,23 @@ void RegisterCase(TCase& c) {
     for (const TScenarioInfo& info : kScenarios) {
         const TScenario scenario = info.scenario;
         for (const TQuestion& question : c.questions) {
-            auto* ours = benchmark::RegisterBenchmark(
-                BenchName("FindPrinters", scenario, question, rows).c_str(),
-                [&c, &question, scenario](benchmark::State& state) {
-                    state.counters["matches"] = question.matches;
-                    FindPrinters(*c.table, question.type, question.maxPrice);  // warm
-                    if (scenario == TScenario::Repeated) {
-                        for (auto _ : state) {
-                            std::string text =
-                                FindPrinters(*c.table, question.type, question.maxPrice);
-                            benchmark::DoNotOptimize(text);
-                        }
-                        return;
-                    }
-                    int iteration = 0;
-                    for (auto _ : state) {
-                        state.PauseTiming();
-                        Prepare(scenario, c, question, iteration++);
-                        state.ResumeTiming();
-                        std::string text = FindPrinters(*c.table, question.type, question.maxPrice);
-                        benchmark::DoNotOptimize(text);
-                        state.PauseTiming();
-                        Undo(scenario, c);
-                        state.ResumeTiming();
-                    }
-                    Restore(scenario, c);
-                });
-            ours->Unit(benchmark::kMicrosecond);
-            if (scenario == TScenario::EveryPrice) {
-                ours->Iterations(heavy);
-            } else if (scenario != TScenario::Repeated) {
-                ours->MinTime(kPreparedMinTime);
-            }
+            RegisterSearch(
+                BenchName("FindPrinters", scenario, question, rows), scenario, question, heavy,
+                true,
+                [&c, &question] {
+                    return FindPrinters(*c.table, question.type, question.maxPrice);
+                },
+                [&c, &question, scenario](int iteration) {
+                    Prepare(scenario, c, question, iteration);
+                },
+                [&c, scenario] { Undo(scenario, c); }, [&c, scenario] { Restore(scenario, c); });
             if (scenario == TScenario::First) continue;  // its peer is SQLite's repeated query
-            auto* theirs = benchmark::RegisterBenchmark(
-                BenchName("SQLite", scenario, question, rows).c_str(),
-                [&c, &question, scenario](benchmark::State& state) {
-                    state.counters["matches"] = question.matches;
-                    if (scenario == TScenario::Repeated) {
-                        for (auto _ : state) {
-                            std::string text = c.db->Find(question.type, question.maxPrice);
-                            benchmark::DoNotOptimize(text);
-                        }
-                        return;
-                    }
-                    int iteration = 0;
-                    for (auto _ : state) {
-                        state.PauseTiming();
-                        PrepareSqlite(scenario, c, iteration++);
-                        state.ResumeTiming();
-                        std::string text = c.db->Find(question.type, question.maxPrice);
-                        benchmark::DoNotOptimize(text);
-                        state.PauseTiming();
-                        UndoSqlite(scenario, c);
-                        state.ResumeTiming();
-                    }
-                    RestoreSqlite(scenario, c);
-                });
-            theirs->Unit(benchmark::kMicrosecond);
-            if (scenario == TScenario::EveryPrice) {
-                theirs->Iterations(heavy);
-            } else if (scenario != TScenario::Repeated) {
-                theirs->MinTime(kPreparedMinTime);
-            }
+            RegisterSearch(
+                BenchName("SQLite", scenario, question, rows), scenario, question, heavy, false,
+                [&c, &question] { return c.db->Find(question.type, question.maxPrice); },
+                [&c, scenario](int iteration) { PrepareSqlite(scenario, c, iteration); },
+                [&c, scenario] { UndoSqlite(scenario, c); },
+                [&c, scenario] { RestoreSqlite(scenario, c); });
         }
     }
     benchmark::RegisterBenchmark(("FindPrinters/release/" + std::to_string(rows)).c_str(),
@@ -382,15 +375,20 @@ std::string Thousands(long long value) {
     return grouped;
 }
 
-// The peer of a scenario: SQLite after the same change, or its repeated query for the first
-// search, which has nothing to compare with in SQLite.
-std::optional<double> Ratio(const TMedianReporter& reporter, TScenario scenario,
+struct TTimes {
+    double ours;
+    double theirs;
+};
+
+// Our time after a scenario and its peer's: SQLite after the same change, or its repeated query
+// for the first search, which has nothing to compare with in SQLite.
+std::optional<TTimes> Times(const TMedianReporter& reporter, TScenario scenario,
                             const TQuestion& question, int rows) {
     const auto ours = reporter.Seconds(BenchName("FindPrinters", scenario, question, rows));
     const TScenario peer = scenario == TScenario::First ? TScenario::Repeated : scenario;
     const auto theirs = reporter.Seconds(BenchName("SQLite", peer, question, rows));
     if (!ours || !theirs) return std::nullopt;
-    return *ours / *theirs;
+    return TTimes{*ours, *theirs};
 }
 
 void PrintSummary(const std::vector<std::unique_ptr<TCase>>& cases,
@@ -410,11 +408,12 @@ void PrintSummary(const std::vector<std::unique_ptr<TCase>>& cases,
             std::printf("| %s | %s | %s |", Thousands(c->rows).c_str(), question.label.c_str(),
                         Thousands(question.matches).c_str());
             for (const TScenarioInfo& info : kScenarios) {
-                const auto ratio = Ratio(reporter, info.scenario, question, c->rows);
-                if (ratio) {
-                    std::printf(" %.2f |", *ratio);
+                const auto times = Times(reporter, info.scenario, question, c->rows);
+                if (times) {
+                    const double ratio = times->ours / times->theirs;
+                    std::printf(" %.2f |", ratio);
                     if (c->rows == largest) {
-                        worst[info.scenario] = std::max(worst[info.scenario], *ratio);
+                        worst[info.scenario] = std::max(worst[info.scenario], ratio);
                     }
                 } else {
                     std::printf(" – |");
@@ -433,13 +432,9 @@ void PrintSummary(const std::vector<std::unique_ptr<TCase>>& cases,
         for (const TQuestion& question : c->questions) {
             std::printf("| %s | %s |", Thousands(c->rows).c_str(), question.label.c_str());
             for (const TScenarioInfo& info : kScenarios) {
-                const TScenario peer =
-                    info.scenario == TScenario::First ? TScenario::Repeated : info.scenario;
-                const auto ours =
-                    reporter.Seconds(BenchName("FindPrinters", info.scenario, question, c->rows));
-                const auto theirs = reporter.Seconds(BenchName("SQLite", peer, question, c->rows));
-                if (ours && theirs) {
-                    std::printf(" %.2f / %.2f |", *ours * 1e3, *theirs * 1e3);
+                const auto times = Times(reporter, info.scenario, question, c->rows);
+                if (times) {
+                    std::printf(" %.2f / %.2f |", times->ours * 1e3, times->theirs * 1e3);
                 } else {
                     std::printf(" – |");
                 }
