@@ -11,6 +11,7 @@
 #include "catalog/Exceptions.h"
 #include "catalog/PrinterSearch.h"
 #include "catalog/Text.h"
+#include "tests/support/SamplePrinters.h"
 
 namespace {
 
@@ -39,12 +40,6 @@ private:
     std::size_t pos_ = 0;
 };
 
-std::string Entry(int row, const std::vector<std::string>& cells, std::int32_t speed,
-                  std::int32_t price) {
-    return std::to_string(row) + ") " + cells[0] + "\r    " + cells[1] + ", " +
-           std::to_string(speed) + " стр/мин, " + std::to_string(price) + " руб\r\r";
-}
-
 std::optional<std::int32_t> TryConvert(const std::string& text) {
     try {
         return StrToInt(text);
@@ -58,7 +53,7 @@ void SearchAndCheck(TInput& input, const TPrinterTable& table,
                     const std::vector<std::vector<std::string>>& rows) {
     const int writtenRows = static_cast<int>(rows.size()) - 1;
     const auto cellsOf = [&](int row) {
-        return row <= writtenRows ? rows[row] : std::vector<std::string>(6);
+        return row <= writtenRows ? rows[row] : std::vector<std::string>(kPrinterColumnCount);
     };
     const std::string wantedType = input.Text();
     const std::string maxPrice = input.Text();
@@ -69,10 +64,11 @@ void SearchAndCheck(TInput& input, const TPrinterTable& table,
     int failedRow = table.RowCount();
     for (int row = 1; row < table.RowCount() && expectedError.empty(); ++row) {
         const std::vector<std::string> cells = cellsOf(row);
-        for (int i = 0; i < 3 && expectedError.empty(); ++i) {
-            if (!TryConvert(cells[3 + i])) {
-                expectedError = "'" + cells[3 + i] + "' is not a valid integer value";
+        for (const int col : kNumberCols) {
+            if (!TryConvert(cells[col])) {
+                expectedError = "'" + cells[col] + "' is not a valid integer value";
                 failedRow = row;
+                break;
             }
         }
     }
@@ -84,9 +80,12 @@ void SearchAndCheck(TInput& input, const TPrinterTable& table,
     if (expectedError.empty()) {
         for (int row = 1; row < table.RowCount(); ++row) {
             const std::vector<std::string> cells = cellsOf(row);
-            const std::int32_t price = StrToInt(cells[4]);
-            if (cells[2] == wantedType && StrToInt(cells[5]) > 0 && price <= *maximum) {
-                expectedText += Entry(row, cells, StrToInt(cells[3]), price);
+            const std::int32_t price = StrToInt(cells[kPriceCol]);
+            if (cells[kTypeCol] == wantedType && StrToInt(cells[kQuantityCol]) > 0 &&
+                price <= *maximum) {
+                expectedText +=
+                    Entry(row, cells[kNameCol], cells[kMakerCol],
+                          std::to_string(StrToInt(cells[kSpeedCol])), std::to_string(price));
             }
         }
     }
@@ -103,9 +102,10 @@ void SearchAndCheck(TInput& input, const TPrinterTable& table,
     for (int row = 1; row < failedRow; ++row) {
         const std::vector<std::string> cells = cellsOf(row);
         const TPrinter& printer = PrinterArray[row];
-        if (printer.Name != cells[0] || printer.Manufacturer != cells[1] ||
-            printer.PrinterType != cells[2] || printer.Speed != StrToInt(cells[3]) ||
-            printer.Price != StrToInt(cells[4]) || printer.Quantity != StrToInt(cells[5])) {
+        if (printer.Name != cells[kNameCol] || printer.Manufacturer != cells[kMakerCol] ||
+            printer.PrinterType != cells[kTypeCol] || printer.Speed != StrToInt(cells[kSpeedCol]) ||
+            printer.Price != StrToInt(cells[kPriceCol]) ||
+            printer.Quantity != StrToInt(cells[kQuantityCol])) {
             std::abort();
         }
     }
@@ -124,9 +124,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TPrinterTable table;
     table.SetRowCount(1 + input.Byte() % 6);
     const int writtenRows = input.Byte() % 8;  // may stop short of RowCount or pass it
-    std::vector<std::vector<std::string>> rows(writtenRows + 1, std::vector<std::string>(6));
+    std::vector<std::vector<std::string>> rows(writtenRows + 1,
+                                               std::vector<std::string>(kPrinterColumnCount));
     for (int row = 1; row <= writtenRows; ++row) {
-        for (int col = 0; col < 6; ++col) {
+        for (int col = 0; col < kPrinterColumnCount; ++col) {
             rows[row][col] = input.Text();
             table.SetCell(col, row, rows[row][col]);
         }
@@ -136,7 +137,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int round = 1 + input.Byte() % 3; round > 0; --round) {
         for (int edits = input.Byte() % 8; edits > 0 && writtenRows > 0; --edits) {
             const int row = 1 + input.Byte() % writtenRows;
-            const int col = input.Byte() % 6;
+            const int col = input.Byte() % kPrinterColumnCount;
             rows[row][col] = input.Text();
             table.SetCell(col, row, rows[row][col]);
         }

@@ -128,24 +128,26 @@ TEST_F(SampleTable, EditedNumbersAreSeenByTheNextSearch) {
 TEST_F(SampleTable, EditedTextsAreSeenByTheNextSearch) {
     // Each edit keeps the text's length, so only its bytes tell it apart; then one that
     // empties a text and one that lengthens it.
+    const auto ricoh = [](std::string_view maker) {
+        return Entry(kRicohRow, "Принтер RICOH SP 101", maker, "13", "2999");
+    };
     struct Case {
         int col;
         std::string text;
         std::string expected;
     };
     const Case cases[] = {
-        {0, "Принтер RICOH SP 101", "2) Принтер RICOH SP 101\r    RICOH, 13 стр/мин, 2999 руб\r\r"},
-        {1, "RICOX", "2) Принтер RICOH SP 101\r    RICOX, 13 стр/мин, 2999 руб\r\r"},
-        {2, "Лазернык", ""},
-        {2, "Лазерный", "2) Принтер RICOH SP 101\r    RICOX, 13 стр/мин, 2999 руб\r\r"},
-        {1, "", "2) Принтер RICOH SP 101\r    , 13 стр/мин, 2999 руб\r\r"},
-        {1, "RICOH Imaging",
-         "2) Принтер RICOH SP 101\r    RICOH Imaging, 13 стр/мин, 2999 руб\r\r"},
+        {kNameCol, "Принтер RICOH SP 101", ricoh("RICOH")},
+        {kMakerCol, "RICOX", ricoh("RICOX")},
+        {kTypeCol, "Лазернык", ""},
+        {kTypeCol, "Лазерный", ricoh("RICOX")},
+        {kMakerCol, "", ricoh("")},
+        {kMakerCol, "RICOH Imaging", ricoh("RICOH Imaging")},
     };
     FindPrinters(table, "Лазерный", "3000");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        table.SetCell(c.col, 2, c.text);
+        table.SetCell(c.col, kRicohRow, c.text);
         EXPECT_EQ(FindPrinters(table, "Лазерный", "3000"), c.expected);
     }
 }

@@ -11,10 +11,6 @@
 
 namespace {
 
-const char* const kHeaders[] = {"наименование", "производитель", "тип", "скорость печати, стр/мин",
-                                "цена",         "количество"};
-const int kWidths[] = {110, 85, 60, 145, 45, 65};
-
 // The texts of a row as the table holds them now; valid until it changes.
 TRowTexts Row(const TPrinterTable& table, int row) {
     TRowTexts texts;
@@ -71,7 +67,7 @@ TEST(PrinterTable, SetUpTableGivesHeadersAndWidthsInColumnOrder) {
         EXPECT_EQ(table.Cell(col, 0), kHeaders[col]);
         EXPECT_EQ(table.ColWidth(col), kWidths[col]);
         expected.push_back("width " + std::to_string(col) + "=" + std::to_string(kWidths[col]));
-        expected.push_back("cell " + std::to_string(col) + ",0=" + kHeaders[col]);
+        expected.push_back("cell " + std::to_string(col) + ",0=" + std::string(kHeaders[col]));
     }
     EXPECT_EQ(recorder.events, expected);
     EXPECT_EQ(table.Cell(kNameCol, 1), "");

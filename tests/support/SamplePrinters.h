@@ -1,6 +1,6 @@
-// What the tests expect of the catalogue, written out once: the five sample printers as
-// FillTable must write them, short names for their rows and for the columns, and the entry that
-// the search lists for one printer.
+// What the tests expect of the catalogue, written out once: the header row and the column widths
+// as SetUpTable must write them, the five sample printers as FillTable must, short names for
+// their rows and for the columns, and the entry that the search lists for one printer.
 #pragma once
 
 #include <array>
@@ -27,6 +27,10 @@ inline constexpr int kQuantityCol = ColumnIndex(TPrinterColumn::Quantity);
 inline constexpr int kNumberCols[] = {kSpeedCol, kPriceCol, kQuantityCol};
 
 using TRowTexts = std::array<std::string_view, kPrinterColumnCount>;
+
+inline constexpr TRowTexts kHeaders = {
+    "наименование", "производитель", "тип", "скорость печати, стр/мин", "цена", "количество"};
+inline constexpr int kWidths[kPrinterColumnCount] = {110, 85, 60, 145, 45, 65};
 
 inline constexpr TRowTexts kSamplePrinters[kSampleRowCount] = {
     {"Принтер HP LaserJet Pro P1102S", "HP", "Лазерный", "18", "5599", "3"},

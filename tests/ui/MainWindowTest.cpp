@@ -147,9 +147,9 @@ TEST_F(MainWindowTest, LaysOutTheControlsAsDesigned) {
 
 TEST_F(MainWindowTest, StartsWithTheHeadersTwoEmptyRowsAndEmptyFields) {
     EXPECT_EQ(Table().RowCount(), 3);
-    EXPECT_EQ(Table().Cell(kNameCol, 0), "наименование");
-    EXPECT_EQ(Table().Cell(kQuantityCol, 0), "количество");
-    EXPECT_EQ(Table().ColWidth(kSpeedCol), 145);
+    EXPECT_EQ(Table().Cell(kNameCol, 0), kHeaders[kNameCol]);
+    EXPECT_EQ(Table().Cell(kQuantityCol, 0), kHeaders[kQuantityCol]);
+    EXPECT_EQ(Table().ColWidth(kSpeedCol), kWidths[kSpeedCol]);
     EXPECT_TRUE(form.StringGrid1->hasFocus());
     EXPECT_EQ(CurrentCell(*form.StringGrid1), std::make_pair(1, 0));
     EXPECT_TRUE(form.Edit1->text().isEmpty());

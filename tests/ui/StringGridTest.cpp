@@ -23,7 +23,6 @@
 
 namespace {
 
-const int kWidths[] = {110, 85, 60, 145, 45, 65};
 // Cells are 24 pixels high and as wide as the table says; the grid line comes on top.
 constexpr int kPitch = 25;
 constexpr int kLine = 1;
@@ -100,8 +99,7 @@ TEST(PrinterTableModel, ReadsTheTableInPlaceWithRowZeroAsHeader) {
     EXPECT_EQ(model.columnCount(), 6);
     EXPECT_EQ(model.rowCount(model.index(0, 0)), 0);
     EXPECT_EQ(model.columnCount(model.index(0, 0)), 0);
-    EXPECT_EQ(Utf8(model.headerData(kSpeedCol, Qt::Horizontal).toString()),
-              "скорость печати, стр/мин");
+    EXPECT_EQ(Utf8(model.headerData(kSpeedCol, Qt::Horizontal).toString()), kHeaders[kSpeedCol]);
     EXPECT_FALSE(model.headerData(0, Qt::Vertical).isValid());
     EXPECT_FALSE(model.headerData(6, Qt::Horizontal).isValid());
     EXPECT_EQ(Utf8(model.index(0, kNameCol).data().toString()), "Принтер HP LaserJet Pro P1102S");
@@ -511,7 +509,7 @@ TEST_F(StringGridTest, BackspaceOpensTheEditorAndClearsTheCell) {
     MakeCurrent(kRicohRow, kNameCol);
     Press(Qt::Key_Backspace);
     ASSERT_NE(Editor(), nullptr);
-    EXPECT_EQ(Table().Cell(0, 2), "");
+    EXPECT_EQ(Table().Cell(kNameCol, kRicohRow), "");
     EXPECT_EQ(Editor()->text(), QString());
 }
 
