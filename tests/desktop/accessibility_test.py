@@ -6,11 +6,7 @@ import sys
 import time
 
 import desktop
-
-MAIN_TITLE = "Каталог принтеров"
-BOX_TITLE = "printer-catalog"
-FOUND = ("1) Принтер HP LaserJet Pro P1102S\r    HP, 18 стр/мин, 5599 руб\r\r"
-         "2) Принтер RICOH SP 100\r    RICOH, 13 стр/мин, 2999 руб\r\r")
+from desktop import BOX_TITLE, CHEAP_LASER_PRINTERS, MAIN_TITLE
 
 
 def shown_text(node, a11y):
@@ -116,7 +112,7 @@ def main(executable):
         events.clear()
         a11y.press(a11y.find(window, ["push button"], "Найти"))
         desktop.wait_for("the result list to show two entries",
-                         lambda: shown_text(label5, a11y) == FOUND)
+                         lambda: shown_text(label5, a11y) == CHEAP_LASER_PRINTERS)
         events.wait("the result list's change", lambda kind, role, name, *_: (
             kind in ("object:text-changed:insert", "object:property-change:accessible-name")
             and role in ("label", "static")))

@@ -17,6 +17,20 @@ import time
 SKIP = 77
 
 
+MAIN_TITLE = "Каталог принтеров"
+BOX_TITLE = "printer-catalog"  # the application's title: the executable's name
+
+
+def entry(row, name, maker, speed, price):
+    """The result list's entry for one printer, as the search writes it."""
+    return f"{row}) {name}\r    {maker}, {speed} стр/мин, {price} руб\r\r"
+
+
+# The result list for «Лазерный» up to 6000 roubles over the sample printers.
+CHEAP_LASER_PRINTERS = (entry(1, "Принтер HP LaserJet Pro P1102S", "HP", 18, 5599) +
+                        entry(2, "Принтер RICOH SP 100", "RICOH", 13, 2999))
+
+
 def skip(reason):
     print("SKIP:", reason)
     sys.exit(SKIP)
@@ -38,6 +52,15 @@ def wait_for(what, check, timeout=15.0, interval=0.05):
         if time.monotonic() > deadline:
             raise AssertionError(f"timed out waiting for {what}")
         time.sleep(interval)
+
+
+def expect_exit_on_close(program, timeout=10):
+    """The program, its window just closed, ends within `timeout` seconds with code 0."""
+    try:
+        code = program.wait(timeout)
+    except subprocess.TimeoutExpired:
+        raise AssertionError("the program did not end when its window closed") from None
+    assert code == 0, f"exit code {code}"
 
 
 class Session:

@@ -11,11 +11,7 @@ import sys
 import time
 
 import desktop
-
-MAIN_TITLE = "Каталог принтеров"
-BOX_TITLE = "printer-catalog"
-FOUND = ("1) Принтер HP LaserJet Pro P1102S\r    HP, 18 стр/мин, 5599 руб\r\r"
-         "2) Принтер RICOH SP 100\r    RICOH, 13 стр/мин, 2999 руб\r\r")
+from desktop import BOX_TITLE, CHEAP_LASER_PRINTERS, MAIN_TITLE
 
 
 class Trace:
@@ -50,21 +46,21 @@ def warnings(session):
 
 
 def start(session, executable):
+    """Starts the program on Wayland with its protocol trace and waits for its window: returns
+    the program, the trace, the window's xdg_toplevel and the window as AT-SPI shows it."""
     session.start_buses()
     program = session.start_program(executable, "wayland", {"WAYLAND_DEBUG": "1"})
     session.use_accessibility_bus()
-    return program
+    import accessible as a11y
+    trace = Trace(session)
+    return program, trace, trace.toplevel(MAIN_TITLE), a11y.window(MAIN_TITLE)
 
 
 def headless(executable):
     with desktop.Session("wayland-headless") as session:
         session.start_weston("headless")
-        program = start(session, executable)
+        program, trace, main_toplevel, window = start(session, executable)
         import accessible as a11y
-        trace = Trace(session)
-
-        main_toplevel = trace.toplevel(MAIN_TITLE)
-        window = a11y.window(MAIN_TITLE)
 
         def button(name):
             return a11y.find(window, ["push button"], name)
@@ -79,7 +75,7 @@ def headless(executable):
         field("тип:").queryEditableText().setTextContents("Лазерный")
         field("цена:").queryEditableText().setTextContents("6000")
         a11y.press(button("Найти"))
-        label5 = a11y.find(window, ["label", "static"], FOUND)
+        label5 = a11y.find(window, ["label", "static"], CHEAP_LASER_PRINTERS)
         screenshot(session, "found")
 
         # A failed search: the error box is a toplevel of its own, attached to the window.
@@ -122,11 +118,8 @@ def on_x11_backend(executable):
         session.run(["xdotool", "mousemove", "1200", "1000"])
         session.start_weston("x11")
         # DISPLAY is set as well: with both, Qt takes Wayland.
-        program = start(session, executable)
+        program, trace, main_toplevel, window = start(session, executable)
         import accessible as a11y
-        trace = Trace(session)
-        main_toplevel = trace.toplevel(MAIN_TITLE)
-        window = a11y.window(MAIN_TITLE)
         search = a11y.find(window, ["push button"], "Найти")
 
         # Where the window is: the compositor places it, the client is never told. On the
@@ -168,11 +161,7 @@ def on_x11_backend(executable):
         _, picture = session.screenshot("before-close")
         close_x, close_y = picture.dark_centre(right - 28, top, 24, content_y - top)
         click(close_x, close_y)
-        try:
-            code = program.wait(10)
-        except Exception:
-            raise AssertionError("the program did not end when its window closed") from None
-        assert code == 0, f"exit code {code}"
+        desktop.expect_exit_on_close(program)
         assert trace.destroyed(main_toplevel)
         assert warnings(session) == [], "\n".join(warnings(session))
 

@@ -7,11 +7,7 @@ import sys
 import time
 
 import desktop
-
-MAIN_TITLE = "Каталог принтеров"
-BOX_TITLE = "printer-catalog"  # the application's title: the executable's name
-FOUND = ("1) Принтер HP LaserJet Pro P1102S\r    HP, 18 стр/мин, 5599 руб\r\r"
-         "2) Принтер RICOH SP 100\r    RICOH, 13 стр/мин, 2999 руб\r\r")
+from desktop import BOX_TITLE, CHEAP_LASER_PRINTERS, MAIN_TITLE
 
 
 def main(executable):
@@ -99,7 +95,8 @@ def main(executable):
         assert left1 == left3 <= 2 and left2 > left1 + 8 and left4 > left3 + 8, \
             f"the second line of each entry indented: {lines}"
         desktop.wait_for("the entries of rows 1 and 2 in the result list",
-                         lambda: (a11y.text(label5) or label5.name) == FOUND, timeout=5)
+                         lambda: (a11y.text(label5) or label5.name) == CHEAP_LASER_PRINTERS,
+                         timeout=5)
 
         # A failed search: a word in row 1's price cell, reached with Tab from its first cell.
         grid = a11y.find(window, ["table"])
@@ -151,11 +148,7 @@ def main(executable):
 
         # Alt+F4 asks the window to close, as its close button does; the program ends.
         key("alt+F4")
-        try:
-            code = program.wait(10)
-        except Exception:
-            raise AssertionError("the program did not end when its window closed") from None
-        assert code == 0, f"exit code {code}"
+        desktop.expect_exit_on_close(program)
         output = session.program_output()
         assert output == "", f"the program wrote:\n{output}"
     print("ok: fill, add rows, typed search, error box over the window, Enter, focus, close")
