@@ -33,6 +33,7 @@ namespace {
 
 constexpr std::uint64_t kSeed = 0x5EED'2024'0001;
 constexpr int kBigTable = 1'000'000;
+constexpr int kNameCol = ColumnIndex(TPrinterColumn::Name);
 
 struct TQuestion {
     std::string label;
@@ -54,6 +55,9 @@ struct TCase {
     double fillSeconds = 0, loadSeconds = 0, firstSearchSeconds = 0;
     // How far each side's prices stand from the generated ones; each benchmark puts them back.
     int ourPriceOffset = 0, sqlitePriceOffset = 0;
+
+    // The row whose name the one-cell edit toggles: the middle one.
+    int EditedRow() const { return rows / 2 + 1; }
 };
 
 // What happened to the table just before the measured search. Each is measured for both sides,
@@ -165,7 +169,7 @@ std::unique_ptr<TCase> BuildCase(int rows) {
     for (int col = 0; col < kPrinterColumnCount; ++col) {
         c->table->SetCell(col, rows + 1, addedTexts[col]);
     }
-    c->originalName = std::string(c->table->Cell(0, rows / 2 + 1));
+    c->originalName = std::string(c->table->Cell(kNameCol, c->EditedRow()));
     c->editedName = c->originalName + " (уценка)";
 
     // About 1% of the rows: inkjets, priced near the bottom of their range. About 20%: lasers
@@ -222,7 +226,8 @@ void Prepare(TScenario scenario, TCase& c, const TQuestion& question, int iterat
             break;
         }
         case TScenario::OneCell:
-            c.table->SetCell(0, c.rows / 2 + 1, iteration % 2 == 0 ? c.editedName : c.originalName);
+            c.table->SetCell(kNameCol, c.EditedRow(),
+                             iteration % 2 == 0 ? c.editedName : c.originalName);
             break;
     }
 }
@@ -239,7 +244,7 @@ void Restore(TScenario scenario, TCase& c) {
         c.ourPriceOffset = 0;
     }
     if (scenario == TScenario::OneCell) {
-        c.table->SetCell(0, c.rows / 2 + 1, c.originalName);
+        c.table->SetCell(kNameCol, c.EditedRow(), c.originalName);
     }
 }
 
@@ -258,7 +263,7 @@ void PrepareSqlite(TScenario scenario, TCase& c, int iteration) {
             break;
         }
         case TScenario::OneCell:
-            c.db->SetName(c.rows / 2 + 1, iteration % 2 == 0 ? c.editedName : c.originalName);
+            c.db->SetName(c.EditedRow(), iteration % 2 == 0 ? c.editedName : c.originalName);
             break;
     }
 }
@@ -273,7 +278,7 @@ void RestoreSqlite(TScenario scenario, TCase& c) {
         c.sqlitePriceOffset = 0;
     }
     if (scenario == TScenario::OneCell) {
-        c.db->SetName(c.rows / 2 + 1, c.originalName);
+        c.db->SetName(c.EditedRow(), c.originalName);
     }
 }
 
