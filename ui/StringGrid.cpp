@@ -113,8 +113,6 @@ void TStringGrid::KeepCurrentCell() {
 QModelIndex TStringGrid::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) {
     const bool tab = cursorAction == MoveNext || cursorAction == MovePrevious;
     if (tab && (modifiers & (Qt::ControlModifier | Qt::AltModifier))) return currentIndex();
-    // Synthetic events may send Shift+Tab as Tab with Shift.
-    if (cursorAction == MoveNext && (modifiers & Qt::ShiftModifier)) cursorAction = MovePrevious;
     return QTableView::moveCursor(cursorAction, modifiers);
 }
 

@@ -22,7 +22,8 @@ public:
 
 protected:
     // Tab and Shift+Tab, from the grid or from its editor, all end here as MoveNext and
-    // MovePrevious; with Ctrl or Alt they stay where they are.
+    // MovePrevious (QWidget takes Tab with Shift for Shift+Tab on its way to focusNextPrevChild);
+    // with Ctrl or Alt they stay where they are.
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
