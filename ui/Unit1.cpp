@@ -69,22 +69,22 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
 
     // The controls sit on a client area of their designed extent, which scrolls when the window
     // is smaller and stays at the top left when it is larger.
-    scrollArea_ = new QScrollArea(this);
-    scrollArea_->setObjectName(QStringLiteral("Form1Scroller"));
-    scrollArea_->setFrameShape(QFrame::NoFrame);
-    scrollArea_->setFocusPolicy(Qt::NoFocus);
-    scrollArea_->setWidgetResizable(false);
+    auto* scrollArea = new QScrollArea(this);
+    scrollArea->setObjectName(QStringLiteral("Form1Scroller"));
+    scrollArea->setFrameShape(QFrame::NoFrame);
+    scrollArea->setFocusPolicy(Qt::NoFocus);
+    scrollArea->setWidgetResizable(false);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     // The window may be made as small as the user likes: the scroll bars then reach the rest.
     layout->setSizeConstraint(QLayout::SetNoConstraint);
-    layout->addWidget(scrollArea_);
-    client_ = new QWidget;
-    client_->setObjectName(QStringLiteral("Form1Client"));
-    scrollArea_->setWidget(client_);
+    layout->addWidget(scrollArea);
+    auto* client = new QWidget;
+    client->setObjectName(QStringLiteral("Form1Client"));
+    scrollArea->setWidget(client);
 
-    StringGrid1 = new TStringGrid(client_);
-    Panel1 = new TPanel(client_);
+    StringGrid1 = new TStringGrid(client);
+    Panel1 = new TPanel(client);
     Label1 = MakeLabel(QStringLiteral("Задайте парамметры:"), true, Panel1);
     Label2 = MakeLabel(QStringLiteral("тип:"), false, Panel1);
     Label3 = MakeLabel(QStringLiteral("цена:"), false, Panel1);
@@ -93,9 +93,9 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     Edit1 = MakeEdit(Panel1);
     Edit2 = MakeEdit(Panel1);
     Button3 = new TButton(QStringLiteral("Найти"), Panel1);
-    Button1 = new TButton(QStringLiteral("Добавить строку"), client_);
-    Button2 = new TButton(QStringLiteral("Удалить строку"), client_);
-    Button4 = new TButton(QStringLiteral("Заполнить таблицу"), client_);
+    Button1 = new TButton(QStringLiteral("Добавить строку"), client);
+    Button2 = new TButton(QStringLiteral("Удалить строку"), client);
+    Button4 = new TButton(QStringLiteral("Заполнить таблицу"), client);
 
     StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
     Panel1->setObjectName(QStringLiteral("Panel1"));
@@ -131,7 +131,11 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     Place(Button1, QRect(280, 264, 113, 33));
     Place(Button2, QRect(400, 264, 113, 33));
     Place(Button4, QRect(8, 264, 121, 33));
-    client_->resize(clientSize_);
+    // The client area reaches to the far edges of the controls on it.
+    QRect controls;
+    for (const QWidget* control : client->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        controls |= control->geometry();
+    client->resize(controls.right() + 1, controls.bottom() + 1);
 
     // The form's tab orders: the table, then the panel's fields and button, then the buttons
     // under the table.
@@ -202,10 +206,7 @@ QRect TForm1::Scaled(const QRect& designed) const {
 }
 
 void TForm1::Place(QWidget* control, const QRect& designed) {
-    const QRect place = Scaled(designed);
-    control->setGeometry(place);
-    if (control->parentWidget() == client_)
-        clientSize_ = clientSize_.expandedTo(QSize(place.right() + 1, place.bottom() + 1));
+    control->setGeometry(Scaled(designed));
 }
 
 bool TForm1::event(QEvent* event) {

@@ -12,7 +12,6 @@
 class QLabel;
 class QLineEdit;
 class QScreen;
-class QScrollArea;
 class TButton;
 class TLabel;
 class TPanel;
@@ -62,10 +61,6 @@ private:
     void FitToFrame();
 
     int textHeight_ = 13;
-    // The controls' own area, scrolled when the window is smaller than it.
-    QScrollArea* scrollArea_;
-    QWidget* client_;
-    QSize clientSize_;
     // The window's outer size, frame included, that FitToFrame keeps once the frame is known.
     QSize frameSize_;
     bool fittedToFrame_ = false;
