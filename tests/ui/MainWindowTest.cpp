@@ -37,9 +37,6 @@ protected:
 TEST_F(MainWindowTest, LaysOutTheControlsAsDesigned) {
     ASSERT_EQ(QFontMetrics(form.font()).height(), 13) << "the layout below is unscaled";
     QWidget* client = Client();
-    // A label stands where designed and is as large as its text: the designed widths were those
-    // of another font.
-    constexpr bool kSizedToText = true;
     struct {
         int line;
         QWidget* control;
@@ -48,75 +45,39 @@ TEST_F(MainWindowTest, LaysOutTheControlsAsDesigned) {
         QRect geometry;
         QString text;
         bool bold;
-        bool sizedToText;
     } const cases[] = {
-        {__LINE__, form.StringGrid1, "StringGrid1", client, {0, 0, 521, 257}, {}, false, false},
-        {__LINE__, form.Panel1, "Panel1", client, {520, 0, 225, 305}, {}, false, false},
+        {__LINE__, form.StringGrid1, "StringGrid1", client, {0, 0, 521, 257}, {}, false},
+        {__LINE__, form.Panel1, "Panel1", client, {520, 0, 225, 305}, {}, false},
         {__LINE__,
          form.Label1,
          "Label1",
          form.Panel1,
          {8, 8, 133, 13},
          "Задайте парамметры:",
-         true,
-         kSizedToText},
-        {__LINE__,
-         form.Label2,
-         "Label2",
-         form.Panel1,
-         {8, 24, 20, 13},
-         "тип:",
-         false,
-         kSizedToText},
-        {__LINE__,
-         form.Label3,
-         "Label3",
-         form.Panel1,
-         {96, 24, 27, 13},
-         "цена:",
-         false,
-         kSizedToText},
+         true},
+        {__LINE__, form.Label2, "Label2", form.Panel1, {8, 24, 20, 13}, "тип:", false},
+        {__LINE__, form.Label3, "Label3", form.Panel1, {96, 24, 27, 13}, "цена:", false},
         {__LINE__,
          form.Label4,
          "Label4",
          form.Panel1,
          {8, 104, 216, 13},
          "Список по заданным парамметрам:",
-         true,
-         kSizedToText},
-        {__LINE__, form.Edit1, "Edit1", form.Panel1, {8, 40, 73, 21}, "", false, false},
-        {__LINE__, form.Edit2, "Edit2", form.Panel1, {96, 40, 73, 21}, "", false, false},
-        {__LINE__, form.Button3, "Button3", form.Panel1, {96, 64, 73, 25}, "Найти", false, false},
-        {__LINE__,
-         form.Button1,
-         "Button1",
-         client,
-         {280, 264, 113, 33},
-         "Добавить строку",
-         false,
-         false},
-        {__LINE__,
-         form.Button2,
-         "Button2",
-         client,
-         {400, 264, 113, 33},
-         "Удалить строку",
-         false,
-         false},
-        {__LINE__,
-         form.Button4,
-         "Button4",
-         client,
-         {8, 264, 121, 33},
-         "Заполнить таблицу",
-         false,
-         false},
+         true},
+        {__LINE__, form.Edit1, "Edit1", form.Panel1, {8, 40, 73, 21}, "", false},
+        {__LINE__, form.Edit2, "Edit2", form.Panel1, {96, 40, 73, 21}, "", false},
+        {__LINE__, form.Button3, "Button3", form.Panel1, {96, 64, 73, 25}, "Найти", false},
+        {__LINE__, form.Button1, "Button1", client, {280, 264, 113, 33}, "Добавить строку", false},
+        {__LINE__, form.Button2, "Button2", client, {400, 264, 113, 33}, "Удалить строку", false},
+        {__LINE__, form.Button4, "Button4", client, {8, 264, 121, 33}, "Заполнить таблицу", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
         EXPECT_EQ(c.control->objectName(), QString::fromLatin1(c.name));
         EXPECT_EQ(c.control->parentWidget(), c.parent);
-        if (c.sizedToText) {
+        // A label stands where designed and is as large as its text: the designed widths were
+        // those of another font.
+        if (qobject_cast<const QLabel*>(c.control) != nullptr) {
             const QFontMetrics metrics(c.control->font());
             EXPECT_EQ(c.control->geometry(),
                       QRect(c.geometry.topLeft(),
