@@ -44,7 +44,6 @@ protected:
             if (c.scale == scale && c.textHeight == textHeight) screen = &c;
         ASSERT_NE(screen, nullptr)
             << "no case for scale " << scale << ", text height " << textHeight;
-        SCOPED_TRACE(screen->line);
     }
 
     const TScreenCase* screen = nullptr;
