@@ -47,21 +47,13 @@ constexpr int kMaxBlocks = 48;
 
 struct TArenaState {
     TBlock blocks[kMaxBlocks];
-    int current;  // the block being filled, -1 for none
+    int current = -1;  // the block being filled, -1 for none
     std::size_t used;
     std::size_t live;
     std::size_t reserved;
 };
 
 constinit TArenaState arena{};
-constinit bool arenaStarted = false;
-
-void StartArena() {
-    if (!arenaStarted) {
-        arena.current = -1;
-        arenaStarted = true;
-    }
-}
 
 void FreeBlock(int index) {
     TBlock& block = arena.blocks[index];
@@ -117,7 +109,6 @@ int OpenBlock(std::size_t capacity) {
 
 // Room for `size` bytes of `texts` texts in the current block, opening a new one when it is full.
 char* Allocate(std::size_t size, std::uint32_t& blockNumber, std::size_t texts = 1) {
-    StartArena();
     int index = arena.current;
     if (index < 0 || arena.blocks[index].capacity - arena.blocks[index].used < size) {
         index = OpenBlock(std::max(size, arena.reserved));
@@ -243,7 +234,6 @@ void TTextArena::Renew(TText& slot) {
 }
 
 void TTextArena::StartCompaction() {
-    StartArena();
     if (arena.current >= 0 && arena.blocks[arena.current].texts == 0) FreeBlock(arena.current);
     arena.current = -1;
     // One block that holds every live text, so that Renew empties all the others.
