@@ -67,7 +67,7 @@ std::ostream& operator<<(std::ostream& out, const TText& text);
 // The storage of the snapshot's texts: blocks that grow geometrically, the large ones mapped with
 // huge pages where the kernel offers them. A block is freed once the last text in it is gone, so
 // a text held anywhere stays valid. An edit that lengthens a text leaves its old bytes unused;
-// Compact bounds that waste.
+// StartCompaction and Renew move the live texts together and free the blocks they leave.
 class TTextArena {
 public:
     // Makes `slot` hold `text`, its characters in the arena: over the slot's own arena bytes
