@@ -16,10 +16,6 @@ namespace {
 // The rows that matched in the last search. Kept between searches so that its pages stay.
 std::vector<int> matchedRows;
 
-}  // namespace
-
-namespace {
-
 // Writes only what differs: a repeated search over an unchanged table then reads the snapshot
 // instead of rewriting it.
 void Store(TText& slot, std::string_view text) {
@@ -108,6 +104,10 @@ void BoundArenaWaste() {
     }
 }
 
+// The fixed parts of an entry, in the order PutEntry writes them; EntryLength counts them.
+constexpr std::string_view kAfterRow = ") ";
+constexpr std::string_view kAfterName = "\r    ";
+constexpr std::string_view kAfterMaker = ", ";
 constexpr std::string_view kSpeedUnit = " стр/мин, ";
 constexpr std::string_view kPriceUnit = " руб\r\r";
 
@@ -122,9 +122,9 @@ std::size_t DecimalLength(std::int32_t value) {
 }
 
 std::size_t EntryLength(int row, const TPrinter& printer) {
-    return DecimalLength(row) + 2 + printer.Name.size() + 5 + printer.Manufacturer.size() + 2 +
-           DecimalLength(printer.Speed) + kSpeedUnit.size() + DecimalLength(printer.Price) +
-           kPriceUnit.size();
+    return DecimalLength(row) + kAfterRow.size() + printer.Name.size() + kAfterName.size() +
+           printer.Manufacturer.size() + kAfterMaker.size() + DecimalLength(printer.Speed) +
+           kSpeedUnit.size() + DecimalLength(printer.Price) + kPriceUnit.size();
 }
 
 char* Put(char* out, std::string_view text) {
@@ -139,11 +139,11 @@ char* PutInt(char* out, std::int32_t value) {
 // Writes the entry of `row` at `out`, EntryLength(row, printer) bytes, and returns its end.
 char* PutEntry(char* out, int row, const TPrinter& printer) {
     out = PutInt(out, row);
-    out = Put(out, ") ");
+    out = Put(out, kAfterRow);
     out = Put(out, printer.Name);
-    out = Put(out, "\r    ");
+    out = Put(out, kAfterName);
     out = Put(out, printer.Manufacturer);
-    out = Put(out, ", ");
+    out = Put(out, kAfterMaker);
     out = PutInt(out, printer.Speed);
     out = Put(out, kSpeedUnit);
     out = PutInt(out, printer.Price);
