@@ -38,11 +38,6 @@ public:
     TButton* Button2;
     TButton* Button4;
 
-    // Where the window opens on `screen`, frame included: as designed where that fits in the
-    // screen's available area, otherwise moved into it as little as needed, and made smaller
-    // only where even the designed size does not fit.
-    QRect FrameOn(const QScreen& screen) const;
-
 public Q_SLOTS:
     void FormCreate();
     void Button1Click();
@@ -58,6 +53,10 @@ private:
     int Scaled(int designed) const;
     QRect Scaled(const QRect& designed) const;
     void Place(QWidget* control, const QRect& designed);
+    // Where the window opens on `screen`, frame included: as designed where that fits in the
+    // screen's available area, otherwise moved into it as little as needed, and made smaller
+    // only where even the designed size does not fit.
+    QRect FrameOn(const QScreen& screen) const;
     void FitToFrame();
 
     int textHeight_ = 13;
