@@ -52,17 +52,18 @@ TSqlitePrinterDb::TSqlitePrinterDb(const TTableGenerator& generator, int rows) {
         addToPrices_ = Prepare(kAddToPrices);
         setName_ = Prepare(kSetName);
     } catch (...) {
-        for (sqlite3_stmt* statement : {insert_, search_, delete_, addToPrices_, setName_}) {
-            sqlite3_finalize(statement);
-        }
-        sqlite3_close_v2(db_);
+        Close();
         throw;
     }
 }
 
 TSqlitePrinterDb::~TSqlitePrinterDb() {
+    Close();
+}
+
+void TSqlitePrinterDb::Close() noexcept {
     for (sqlite3_stmt* statement : {insert_, search_, delete_, addToPrices_, setName_}) {
-        sqlite3_finalize(statement);
+        sqlite3_finalize(statement);  // a statement never prepared is null, which it ignores
     }
     sqlite3_close_v2(db_);
 }

@@ -37,6 +37,8 @@ public:
     static std::int64_t MemoryUsed();
 
 private:
+    // Finalizes every statement and closes the database: the destructor, and a failed load.
+    void Close() noexcept;
     void Execute(const char* sql);
     sqlite3_stmt* Prepare(const char* sql);
     [[noreturn]] void Fail(const char* what) const;
