@@ -123,16 +123,16 @@ int EntryCount(std::string_view text) {
     return count;
 }
 
-// Both sides give the same text for `question`, and when `matches` is given, that many entries.
-void CheckSame(TCase& c, const TQuestion& question, const char* when, int matches) {
+// Both sides give the same text for `question`, with as many entries as it expects.
+void CheckSame(TCase& c, const TQuestion& question, const char* when) {
     const std::string ours = FindPrinters(*c.table, question.type, question.maxPrice);
     const std::string theirs = c.db->Find(question.type, question.maxPrice);
-    if (ours != theirs || (matches >= 0 && EntryCount(ours) != matches)) {
+    if (ours != theirs || EntryCount(ours) != question.matches) {
         std::fprintf(stderr,
                      "%d rows, %s question, %s: FindPrinters gave %zu bytes (%d entries), SQLite "
                      "%zu bytes (%d entries), %d expected\n",
                      c.rows, question.label.c_str(), when, ours.size(), EntryCount(ours),
-                     theirs.size(), EntryCount(theirs), matches);
+                     theirs.size(), EntryCount(theirs), question.matches);
         std::exit(EXIT_FAILURE);
     }
 }
@@ -188,7 +188,7 @@ std::unique_ptr<TCase> BuildCase(int rows) {
                                rows;
 
     for (const TQuestion& question : c->questions) {
-        CheckSame(*c, question, "unchanged table", question.matches);
+        CheckSame(*c, question, "unchanged table");
     }
     return c;
 }
@@ -547,7 +547,7 @@ int main(int argc, char** argv) {
         benchmark::RunSpecifiedBenchmarks(&reporter);
         benchmark::ClearRegisteredBenchmarks();
         for (const TQuestion& question : c->questions) {
-            CheckSame(*c, question, "after every benchmark", question.matches);
+            CheckSame(*c, question, "after every benchmark");
         }
         // Only the figures stay; the next size gets the memory.
         c->table.reset();
