@@ -109,7 +109,8 @@ void SearchAndCheck(TInput& input, const TPrinterTable& table,
             std::abort();
         }
     }
-    if (failedRow < table.RowCount() && PrinterArray[failedRow].Name != cellsOf(failedRow)[0]) {
+    if (failedRow < table.RowCount() &&
+        PrinterArray[failedRow].Name != cellsOf(failedRow)[kNameCol]) {
         std::abort();
     }
     const std::size_t live = TTextArena::LiveBytes();
