@@ -22,7 +22,7 @@ def main(executable):
         session.start_xvfb()
         session.start_openbox()
         session.start_buses()
-        session.start_program(executable, "xcb")
+        session.start_program(executable)
         session.use_accessibility_bus()
         import accessible as a11y
         import pyatspi

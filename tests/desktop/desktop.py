@@ -193,12 +193,12 @@ class Session:
     def call_ok(self, argv):
         return subprocess.run(argv, env=self.env, capture_output=True).returncode == 0
 
-    def start_program(self, executable, platform, extra_env=None):
+    def start_program(self, executable, extra_env=None):
+        """The program on the session's display server: on weston where the session started one
+        (it sets WAYLAND_DISPLAY), else on the X server."""
         env = dict(self.env)
         env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
         env["QT_FORCE_STDERR_LOGGING"] = "1"  # warnings to our log, not to the system's
-        if platform == "xcb":
-            env.pop("WAYLAND_DISPLAY", None)
         env.update(extra_env or {})
         self.program_log = os.path.join(self.dir, "program.log")
         return self.start("program", [executable], env=env, stdout=open(self.program_log, "w"))

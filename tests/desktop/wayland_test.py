@@ -49,7 +49,7 @@ def start(session, executable):
     """Starts the program on Wayland with its protocol trace and waits for its window: returns
     the program, the trace, the window's xdg_toplevel and the window as AT-SPI shows it."""
     session.start_buses()
-    program = session.start_program(executable, "wayland", {"WAYLAND_DEBUG": "1"})
+    program = session.start_program(executable, {"WAYLAND_DEBUG": "1"})
     session.use_accessibility_bus()
     import accessible as a11y
     trace = Trace(session)

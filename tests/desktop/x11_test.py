@@ -17,7 +17,7 @@ def main(executable):
         session.start_xvfb()
         session.start_openbox()
         session.start_buses()
-        program = session.start_program(executable, "xcb")
+        program = session.start_program(executable)
         session.use_accessibility_bus()
         import accessible as a11y
 
