@@ -16,7 +16,7 @@ def shown_text(node, a11y):
 
 
 def main(executable):
-    desktop.need("Xvfb", "openbox", "xdotool", "setxkbmap", "xprop", "xdpyinfo", "dbus-daemon",
+    desktop.need("Xvfb", "openbox", "xdotool", "setxkbmap", "xprop", "dbus-daemon",
                  "dbus-send", "/usr/libexec/at-spi-bus-launcher")
     with desktop.Session("accessibility") as session:
         session.start_xvfb()

@@ -118,6 +118,7 @@ class Session:
     # The servers.
 
     def start_xvfb(self, size="1024x768"):
+        # Xvfb writes the number it took once it accepts connections.
         read, write = os.pipe()
         self.start("xvfb", ["Xvfb", "-displayfd", str(write), "-screen", "0", size + "x24",
                             "-dpi", "96", "-nolisten", "tcp", "-noreset"], pass_fds=[write])
@@ -128,7 +129,6 @@ class Session:
             raise AssertionError("Xvfb did not start")
         self.env["DISPLAY"] = ":" + number
         # A Russian keyboard, so that xdotool finds every Cyrillic letter on a key of its own.
-        wait_for("the X server", lambda: self.call_ok(["xdpyinfo"]))
         self.run(["setxkbmap", "ru"])
         return self.env["DISPLAY"]
 

@@ -11,8 +11,8 @@ from desktop import BOX_TITLE, CHEAP_LASER_PRINTERS, MAIN_TITLE
 
 
 def main(executable):
-    desktop.need("Xvfb", "openbox", "xdotool", "setxkbmap", "xprop", "xwininfo", "xdpyinfo",
-                 "import", "dbus-daemon", "dbus-send", "/usr/libexec/at-spi-bus-launcher")
+    desktop.need("Xvfb", "openbox", "xdotool", "setxkbmap", "xprop", "xwininfo", "import",
+                 "dbus-daemon", "dbus-send", "/usr/libexec/at-spi-bus-launcher")
     with desktop.Session("x11") as session:
         session.start_xvfb()
         session.start_openbox()
