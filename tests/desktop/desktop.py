@@ -204,11 +204,12 @@ class Session:
         return self.start("program", [executable], env=env, stdout=open(self.program_log, "w"))
 
     def screenshot(self, name):
-        """The whole screen as a PNG in the session's folder, and its grey levels by rows."""
+        """The whole screen as a PNG in the session's folder, and the same picture's grey
+        levels by rows: one capture, kept as it was read."""
         path = os.path.join(self.dir, name + ".png")
-        self.run(["import", "-window", "root", path])
-        gray = subprocess.run(["import", "-window", "root", "-colorspace", "Gray", "-depth", "8",
-                               "pgm:-"], env=self.env, check=True, capture_output=True).stdout
+        gray = subprocess.run(["convert", "x:root", "-write", path, "-colorspace", "Gray",
+                               "-depth", "8", "pgm:-"], env=self.env, check=True,
+                              capture_output=True).stdout
         return path, Picture(gray)
 
     def program_output(self):

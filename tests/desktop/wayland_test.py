@@ -167,7 +167,7 @@ def on_x11_backend(executable):
 
 
 def main(executable, backend):
-    desktop.need("weston", "weston-screenshooter", "Xvfb", "xdotool", "import", "dbus-daemon",
+    desktop.need("weston", "weston-screenshooter", "Xvfb", "xdotool", "convert", "dbus-daemon",
                  "dbus-send", "/usr/libexec/at-spi-bus-launcher")
     if backend == "headless":
         headless(executable)

@@ -11,7 +11,7 @@ from desktop import BOX_TITLE, CHEAP_LASER_PRINTERS, MAIN_TITLE
 
 
 def main(executable):
-    desktop.need("Xvfb", "openbox", "xdotool", "setxkbmap", "xprop", "xwininfo", "import",
+    desktop.need("Xvfb", "openbox", "xdotool", "setxkbmap", "xprop", "xwininfo", "convert",
                  "dbus-daemon", "dbus-send", "/usr/libexec/at-spi-bus-launcher")
     with desktop.Session("x11") as session:
         session.start_xvfb()
