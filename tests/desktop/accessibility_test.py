@@ -9,12 +9,6 @@ import desktop
 from desktop import BOX_TITLE, CHEAP_LASER_PRINTERS, MAIN_TITLE
 
 
-def shown_text(node, a11y):
-    """What a screen reader reads of a static text: its text interface, else its name."""
-    text = a11y.text(node)
-    return text if text else node.name
-
-
 def main(executable):
     desktop.need("Xvfb", "openbox", "xdotool", "setxkbmap", "xprop", "dbus-daemon",
                  "dbus-send", "/usr/libexec/at-spi-bus-launcher")
@@ -42,22 +36,17 @@ def main(executable):
         for caption in ("тип:", "цена:"):
             field = a11y.find(window, ["text", "entry"], caption)
             label = a11y.find(window, ["label"], caption)
-            labelled_by = [relation.getTarget(index) for relation in field.getRelationSet()
-                           if relation.getRelationType() == pyatspi.RELATION_LABELLED_BY
-                           for index in range(relation.getNTargets())]
+            labelled_by = a11y.related(field, pyatspi.RELATION_LABELLED_BY)
             assert [target.name for target in labelled_by] == [caption], \
                 f"the field {caption!r} is labelled by its label: {labelled_by}"
-            label_for = [relation.getTarget(index) for relation in label.getRelationSet()
-                         if relation.getRelationType() == pyatspi.RELATION_LABEL_FOR
-                         for index in range(relation.getNTargets())]
+            label_for = a11y.related(label, pyatspi.RELATION_LABEL_FOR)
             assert [a11y.role(target) for target in label_for] == [a11y.role(field)], label_for
             fields[caption] = field
         panel = fields["тип:"].parent
         assert a11y.role(panel) in ("panel", "grouping"), a11y.role(panel)
         assert fields["цена:"].parent == panel
-        label5 = max((node for node in panel if a11y.role(node) in ("label", "static")),
-                     key=lambda node: a11y.extents(node)[1])
-        assert shown_text(label5, a11y) == "", "the result list starts empty"
+        label5 = a11y.result_list(panel)
+        assert a11y.shown_text(label5) == "", "the result list starts empty"
 
         events = a11y.Events("object:active-descendant-changed", "object:state-changed:focused",
                              "object:state-changed:selected",
@@ -112,7 +101,7 @@ def main(executable):
         events.clear()
         a11y.press(a11y.find(window, ["push button"], "Найти"))
         desktop.wait_for("the result list to show two entries",
-                         lambda: shown_text(label5, a11y) == CHEAP_LASER_PRINTERS)
+                         lambda: a11y.shown_text(label5) == CHEAP_LASER_PRINTERS)
         events.wait("the result list's change", lambda kind, role, name, *_: (
             kind in ("object:text-changed:insert", "object:property-change:accessible-name")
             and role in ("label", "static")))
@@ -121,13 +110,12 @@ def main(executable):
         fields["цена:"].queryEditableText().setTextContents("много")
         a11y.press(a11y.find(window, ["push button"], "Найти"))
         alert = a11y.window(BOX_TITLE, roles=("alert",))
-        texts = [shown_text(node, a11y) for node in a11y.walk(alert)
-                 if a11y.role(node) in ("label", "static")]
-        assert "'много' is not a valid integer value." in texts, texts
+        messages = a11y.messages(alert)
+        assert "'много' is not a valid integer value." in messages, messages
         key("Return")
         desktop.wait_for("the error box to close", lambda: not [
             node for node in a11y.application() if node is not None and a11y.role(node) == "alert"])
-        assert shown_text(label5, a11y) == "", "the list stays empty after a failed search"
+        assert a11y.shown_text(label5) == "", "the list stays empty after a failed search"
         events.close()
     print("ok: names, roles, relations, the result list and its change, cell and selection "
           "events, the error box")

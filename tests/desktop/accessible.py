@@ -78,6 +78,28 @@ def text(node):
     return interface.getText(0, -1)
 
 
+def shown_text(node):
+    """What a screen reader reads of a static text: its text interface, else its name."""
+    return text(node) or node.name
+
+
+def result_list(panel):
+    """The result list: the lowest static text of the parameters' panel, under «Найти»."""
+    return max((node for node in panel if node is not None and role(node) in ("label", "static")),
+               key=lambda node: extents(node)[1])
+
+
+def messages(alert):
+    """The texts that an error box shows."""
+    return [shown_text(node) for node in walk(alert) if role(node) in ("label", "static")]
+
+
+def related(node, kind):
+    """The targets of the node's relations of one kind (pyatspi.RELATION_...)."""
+    return [relation.getTarget(index) for relation in node.getRelationSet()
+            if relation.getRelationType() == kind for index in range(relation.getNTargets())]
+
+
 def states(node):
     return set(node.getState().getStates())
 

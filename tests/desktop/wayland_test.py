@@ -86,9 +86,9 @@ def headless(executable):
         assert trace.parent_of(box_toplevel) == f"xdg_toplevel@{main_toplevel}", \
             f"the error box is attached to the main window: {trace.parent_of(box_toplevel)}"
         alert = a11y.window(BOX_TITLE, roles=("alert",))
-        messages = [node.name for node in a11y.find_all(alert, ["label"]) if node.name]
+        messages = a11y.messages(alert)
         assert "'много' is not a valid integer value." in messages, messages
-        assert label5.name == "" and (a11y.text(label5) or "") == "", "the list stays empty"
+        assert a11y.shown_text(label5) == "", "the list stays empty"
         screenshot(session, "error-box")
         a11y.press(a11y.find(alert, ["push button"], "OK"))
         desktop.wait_for("the error box to close", lambda: trace.destroyed(box_toplevel))

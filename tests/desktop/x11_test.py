@@ -54,10 +54,7 @@ def main(executable):
         search_x, search_y, _, search_height = a11y.extents(buttons["Найти"])
         panel = edit1.parent
         panel_x, panel_y, panel_width, panel_height = a11y.extents(panel)
-        # The result list: the lowest control of the panel, under "Найти".
-        label5 = max((node for node in panel
-                      if a11y.role(node) in ("label", "static", "filler")),
-                     key=lambda node: a11y.extents(node)[1])
+        label5 = a11y.result_list(panel)
         label_x, label_y, _, _ = a11y.extents(label5)
         assert label_y > search_y + search_height, "the result list is under «Найти»"
         result_area = (label_x, label_y, panel_x + panel_width - 1 - label_x,
@@ -95,7 +92,7 @@ def main(executable):
         assert left1 == left3 <= 2 and left2 > left1 + 8 and left4 > left3 + 8, \
             f"the second line of each entry indented: {lines}"
         desktop.wait_for("the entries of rows 1 and 2 in the result list",
-                         lambda: (a11y.text(label5) or label5.name) == CHEAP_LASER_PRINTERS,
+                         lambda: a11y.shown_text(label5) == CHEAP_LASER_PRINTERS,
                          timeout=5)
 
         # A failed search: a word in row 1's price cell, reached with Tab from its first cell.
@@ -124,7 +121,7 @@ def main(executable):
         desktop.wait_for("the error box to be active",
                          lambda: xdotool("getactivewindow") == [str(box)])
         alert = a11y.window(BOX_TITLE, roles=("alert",))
-        messages = [node.name for node in a11y.find_all(alert, ["label"]) if node.name]
+        messages = a11y.messages(alert)
         assert "'много' is not a valid integer value." in messages, messages
         assert result_lines("error-box") == [], "the result list stays empty"
 
