@@ -64,6 +64,16 @@ def main(executable):
             _, picture = session.screenshot(name)
             return picture.ink_lines(*result_area)
 
+        def drawn_result_lines(name, drawn, timeout=5.0):
+            """The result list's lines once `drawn` accepts them, else as shown after `timeout`
+            seconds: the program paints the list a moment after the click."""
+            deadline = time.monotonic() + timeout
+            while True:
+                lines = result_lines(name)
+                if drawn(lines) or time.monotonic() > deadline:
+                    return lines
+                time.sleep(0.05)
+
         assert result_lines("start") == [], "the result list starts empty"
 
         # The typical use: fill, bring rows 3 to 5 into view, search for laser printers up
@@ -79,8 +89,7 @@ def main(executable):
                          lambda: (a11y.text(edit1), a11y.text(edit2)) == ("Лазерный", "6000"),
                          timeout=5)
         click(buttons["Найти"])
-        time.sleep(0.3)
-        lines = result_lines("found")
+        lines = drawn_result_lines("found", lambda lines: len(lines) == 4)
         # Rows 1 and 2: each entry a line with its number and name, a line indented by four
         # spaces with maker, speed and price, and an empty line.
         assert len(lines) == 4, f"two entries of two lines each, got the ink bands {lines}"
@@ -140,8 +149,7 @@ def main(executable):
         key("Tab", "Tab", "Tab", "Tab")
         type_text("5599")
         click(buttons["Найти"])
-        time.sleep(0.3)
-        assert result_lines("found-again") == lines
+        assert drawn_result_lines("found-again", lambda again: again == lines) == lines
 
         # Alt+F4 asks the window to close, as its close button does; the program ends.
         key("alt+F4")
