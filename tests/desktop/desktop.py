@@ -16,6 +16,10 @@ import time
 # CTest's code for a skipped test: only when the machine can't run it at all.
 SKIP = 77
 
+# The scripts' openbox configuration, by an absolute path: openbox runs in the home folder.
+OPENBOX_CONFIG = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                                               "../../scripts/lib/openbox.xml"))
+
 
 MAIN_TITLE = "Каталог принтеров"
 BOX_TITLE = "printer-catalog"  # the application's title: the executable's name
@@ -133,16 +137,8 @@ class Session:
         return self.env["DISPLAY"]
 
     def start_openbox(self):
-        # No mouse bindings: openbox would otherwise hold each click on a window for itself until
-        # it lets it through, and keys typed meanwhile would overtake it. Alt+F4 closes a window
-        # as on most desktops (WM_DELETE_WINDOW, the close button's message).
-        config = os.path.join(self.dir, "openbox.xml")
-        with open(config, "w") as file:
-            file.write('<?xml version="1.0" encoding="UTF-8"?>\n'
-                       '<openbox_config xmlns="http://openbox.org/3.4/rc"><mouse/>'
-                       '<keyboard><keybind key="A-F4"><action name="Close"/></keybind>'
-                       '</keyboard></openbox_config>\n')
-        self.start("openbox", ["openbox", "--sm-disable", "--config-file", config])
+        """openbox with the shared configuration: no mouse bindings, Alt+F4 closes."""
+        self.start("openbox", ["openbox", "--sm-disable", "--config-file", OPENBOX_CONFIG])
         wait_for("openbox to manage the screen",
                  lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in self.output(
                      ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"]))
