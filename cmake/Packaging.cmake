@@ -7,16 +7,9 @@ set(package_docdir ${CMAKE_INSTALL_DATADIR}/doc/${package_name})
 
 # Debian policy wants the licence and a changelog in the package's own doc folder. The version
 # has no Debian revision (the package is built from these sources, not from an upstream
-# tarball), which makes it a native package, whose changelog is named changelog.gz. It is
-# compressed without a time stamp, so that the same sources give the same package.
+# tarball), which makes it a native package, whose changelog is named changelog.gz.
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright DESTINATION ${package_docdir})
-set(package_changelog ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz)
-add_custom_command(OUTPUT ${package_changelog}
-  COMMAND gzip -9 -n -c ${PROJECT_SOURCE_DIR}/packaging/changelog > ${package_changelog}
-  DEPENDS ${PROJECT_SOURCE_DIR}/packaging/changelog
-  VERBATIM)
-add_custom_target(package_changelog ALL DEPENDS ${package_changelog})
-install(FILES ${package_changelog} DESTINATION ${package_docdir})
+install_gzipped(${PROJECT_SOURCE_DIR}/packaging/changelog ${package_docdir})
 
 # A stripped install (`cmake --install --strip`, and cpack with CPACK_STRIP_FILES) also drops the
 # compilers' .comment section from the executable, as Debian's own packaging tools strip.
