@@ -13,14 +13,12 @@ install_gzipped(${PROJECT_SOURCE_DIR}/packaging/changelog ${package_docdir})
 
 # A stripped install (`cmake --install --strip`, and cpack with CPACK_STRIP_FILES) also drops the
 # compilers' .comment section from the executable, as Debian's own packaging tools strip.
-if(TARGET printer-catalog)
-  install(CODE "
-    if(CMAKE_INSTALL_DO_STRIP)
-      execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
-        \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:printer-catalog>\"
-        COMMAND_ERROR_IS_FATAL ANY)
-    endif()")
-endif()
+install(CODE "
+  if(CMAKE_INSTALL_DO_STRIP)
+    execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
+      \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:printer-catalog>\"
+      COMMAND_ERROR_IS_FATAL ANY)
+  endif()")
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME ${package_name})
