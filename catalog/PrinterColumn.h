@@ -1,6 +1,8 @@
 // The six columns of the printer table, in the order they stand on screen.
 #pragma once
 
+#include <iterator>
+
 enum class TPrinterColumn : int {
     Name = 0,
     Manufacturer = 1,
@@ -18,6 +20,8 @@ inline constexpr TPrinterColumn kNumericColumns[] = {
     TPrinterColumn::Price,
     TPrinterColumn::Quantity,
 };
+
+inline constexpr int kNumericColumnCount = static_cast<int>(std::size(kNumericColumns));
 
 constexpr int ColumnIndex(TPrinterColumn column) {
     return static_cast<int>(column);

@@ -4,12 +4,9 @@
 
 #include <array>
 #include <cstdint>
-#include <iterator>
 #include <string_view>
 
 #include "catalog/PrinterColumn.h"
-
-inline constexpr int kNumericColumnCount = static_cast<int>(std::size(kNumericColumns));
 
 struct TPrinterRow {
     std::array<std::string_view, kPrinterColumnCount> texts;

@@ -7,6 +7,8 @@
 #include <optional>
 
 #include "catalog/Conversions.h"
+#include "catalog/Exceptions.h"
+#include "catalog/HugePages.h"
 #include "catalog/PrinterRow.h"
 
 std::vector<TPrinter> PrinterArray;
@@ -23,17 +25,23 @@ void Store(TText& slot, std::string_view text) {
 }
 
 // The table has already read each number; a text that is not one is reported with the
-// conversion's own error.
-void Store(std::int32_t& slot, const TPrinterRow& row, TPrinterColumn column) {
+// conversion's own message and the cell it stands in.
+void Store(std::int32_t& slot, const TPrinterRow& row, int index, TPrinterColumn column) {
     const int i = NumericIndex(column);
-    if (!(row.parsed & (1u << i))) StrToInt(row.Text(column));  // throws
+    if (!(row.parsed & (1u << i))) {
+        try {
+            StrToInt(row.Text(column));
+        } catch (const EConvertError& error) {
+            throw EConvertError(error.Message(), TCellAddress{ColumnIndex(column), index});
+        }
+    }
     slot = row.numbers[i];
 }
 
-void StoreNumbers(const TPrinterRow& row, TPrinter& printer) {
-    Store(printer.Speed, row, TPrinterColumn::Speed);
-    Store(printer.Price, row, TPrinterColumn::Price);
-    Store(printer.Quantity, row, TPrinterColumn::Quantity);
+void StoreNumbers(const TPrinterRow& row, int index, TPrinter& printer) {
+    Store(printer.Speed, row, index, TPrinterColumn::Speed);
+    Store(printer.Price, row, index, TPrinterColumn::Price);
+    Store(printer.Quantity, row, index, TPrinterColumn::Quantity);
 }
 
 // Whether the record's three texts equal the row's, checked in one comparison where both lie
@@ -58,25 +66,25 @@ bool SameTexts(const TPrinterRow& row, const TPrinter& printer) {
     return printer.Name == name && printer.Manufacturer == maker && printer.PrinterType == type;
 }
 
-void UpdateRow(const TPrinterRow& row, TPrinter& printer) {
+void UpdateRow(const TPrinterRow& row, int index, TPrinter& printer) {
     if (SameTexts(row, printer)) {
-        StoreNumbers(row, printer);
+        StoreNumbers(row, index, printer);
         return;
     }
     Store(printer.Name, row.Text(TPrinterColumn::Name));
     Store(printer.Manufacturer, row.Text(TPrinterColumn::Manufacturer));
     Store(printer.PrinterType, row.Text(TPrinterColumn::PrinterType));
-    StoreNumbers(row, printer);
+    StoreNumbers(row, index, printer);
 }
 
 // A slot that has just been added holds empty texts: nothing to compare.
-void FillRow(const TPrinterRow& row, TPrinter& printer) {
+void FillRow(const TPrinterRow& row, int index, TPrinter& printer) {
     TText* const slots[] = {&printer.Name, &printer.Manufacturer, &printer.PrinterType};
     const std::string_view texts[] = {row.Text(TPrinterColumn::Name),
                                       row.Text(TPrinterColumn::Manufacturer),
                                       row.Text(TPrinterColumn::PrinterType)};
     TTextArena::AssignEmpty(slots, texts);
-    StoreNumbers(row, printer);
+    StoreNumbers(row, index, printer);
 }
 
 // Room for `rows` slots. A larger array is set up before any record moves in, so that its
@@ -180,17 +188,18 @@ std::string FindPrinters(const TPrinterTable& table, std::string_view wantedType
         for (int index = 1; index < kept; ++index) {
             TPrinter& printer = PrinterArray[index];
             table.ReadRow(index, row);
-            UpdateRow(row, printer);
+            UpdateRow(row, index, printer);
             match(index, printer);
         }
         for (int index = std::max(kept, 1); index < rowCount; ++index) {
             TPrinter& printer = PrinterArray.emplace_back();
             table.ReadRow(index, row);
-            FillRow(row, printer);
+            FillRow(row, index, printer);
             match(index, printer);
         }
     } catch (...) {
-        PrinterArray.resize(slots);  // the slots not reached stay empty
+        // The slots not reached keep what the last search left in them; new ones are empty.
+        PrinterArray.resize(slots);
         BoundArenaWaste();
         throw;
     }

@@ -2,25 +2,12 @@
 // It snapshots the table into PrinterArray as typed records and lists every match as text.
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "catalog/Printer.h"
 #include "catalog/PrinterTable.h"
-#include "catalog/Text.h"
-
-// One printer as the search sees it: the table's six columns, the numbers converted.
-struct TPrinter {
-    TText Name;
-    TText Manufacturer;
-    TText PrinterType;
-    std::int32_t Speed = 0;
-    std::int32_t Price = 0;
-    std::int32_t Quantity = 0;
-
-    friend bool operator==(const TPrinter&, const TPrinter&) = default;
-};
 
 // The last search's snapshot: slot r holds table row r (slot 0, the header, stays empty). It
 // lives from the first search to the end of the program; nothing reads it between searches.
@@ -33,6 +20,7 @@ extern std::vector<TPrinter> PrinterArray;
 // `wantedType` exactly, whose quantity is above 0 and whose price is at most the maximum:
 //   "<row>) <name>\r    <manufacturer>, <speed> стр/мин, <price> руб\r\r"
 // Throws EConvertError for the first text that is not an integer, in row order, columns
-// speed, price, quantity, and the maximum price last. The table is never changed.
+// speed, price, quantity, and the maximum price last; the error names the cell, or none for
+// the maximum. The table is never changed.
 std::string FindPrinters(const TPrinterTable& table, std::string_view wantedType,
                          std::string_view maxPrice);

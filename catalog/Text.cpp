@@ -8,6 +8,8 @@
 #include <ostream>
 #include <stdexcept>
 
+#include "catalog/HugePages.h"
+
 #if __has_include(<sys/mman.h>)
 #include <sys/mman.h>
 #define PRINTER_CATALOG_MMAP 1
@@ -15,7 +17,7 @@
 
 namespace {
 
-constexpr std::size_t kHugePage = std::size_t{2} << 20;
+constexpr std::size_t kHugePage = kHugePageBytes;
 constexpr std::size_t kFirstBlock = std::size_t{64} << 10;
 
 std::uint32_t CheckedSize(std::size_t size) {
@@ -234,10 +236,14 @@ void TTextArena::Renew(TText& slot) {
 }
 
 void TTextArena::StartCompaction() {
+    // One block that holds every live text, so that Renew empties all the others. Opening it
+    // frees the block being filled if that holds no text.
+    if (arena.live > 0) {
+        OpenBlock(arena.live + arena.live / 8);
+        return;
+    }
     if (arena.current >= 0 && arena.blocks[arena.current].texts == 0) FreeBlock(arena.current);
     arena.current = -1;
-    // One block that holds every live text, so that Renew empties all the others.
-    if (arena.live > 0) OpenBlock(arena.live + arena.live / 8);
 }
 
 std::size_t TTextArena::UsedBytes() {
@@ -250,17 +256,4 @@ std::size_t TTextArena::LiveBytes() {
 
 std::size_t TTextArena::ReservedBytes() {
     return arena.reserved;
-}
-
-void AdviseHugePages(void* data, std::size_t bytes) {
-#if defined(PRINTER_CATALOG_MMAP) && defined(MADV_HUGEPAGE)
-    const std::size_t misalignment = reinterpret_cast<std::uintptr_t>(data) % kHugePage;
-    const std::size_t skip = misalignment == 0 ? 0 : kHugePage - misalignment;
-    if (bytes <= skip) return;
-    const std::size_t length = (bytes - skip) / kHugePage * kHugePage;
-    if (length > 0) madvise(static_cast<char*>(data) + skip, length, MADV_HUGEPAGE);
-#else
-    (void)data;
-    (void)bytes;
-#endif
 }

@@ -90,7 +90,3 @@ public:
     // The waste that StartCompaction should end, once it passes the live bytes by this much.
     static constexpr std::size_t kWasteAllowance = std::size_t{64} << 10;
 };
-
-// Asks the kernel to back the whole 2 MiB pages inside [data, data + bytes) with huge pages, so
-// that filling a large block takes a few page faults instead of one for every 4 KiB.
-void AdviseHugePages(void* data, std::size_t bytes);

@@ -2,11 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <ostream>
 #include <string>
+#include <vector>
 
 #include "catalog/Exceptions.h"
 #include "catalog/Text.h"
 #include "tests/support/SamplePrinters.h"
+
+// How a failing case shows the cell that an error names.
+void PrintTo(const TCellAddress& cell, std::ostream* out) {
+    *out << "column " << cell.col << ", row " << cell.row;
+}
 
 namespace {
 
@@ -182,6 +190,59 @@ TEST_F(SampleTable, ConversionsFailInRowThenColumnOrder) {
         table.SetCell(step.col, step.row, "1");
     }
     EXPECT_EQ(ErrorOf("Лазерный", " bad max"), ConvertMessage(" bad max"));
+}
+
+// The error names the cell it came from, the first bad one in row then column order, so that
+// the window can take the user there; a bad maximum names none.
+TEST_F(SampleTable, ConversionErrorNamesItsCell) {
+    struct Bad {
+        int col;
+        int row;
+    };
+    struct Case {
+        int line;
+        std::vector<Bad> bad;
+        std::string maxPrice;
+        std::optional<TCellAddress> expected;
+    };
+    const Case cases[] = {
+        {__LINE__, {{kSpeedCol, kHpRow}}, "6000", TCellAddress{kSpeedCol, kHpRow}},
+        {__LINE__, {{kQuantityCol, kSamsungRow}}, "6000", TCellAddress{kQuantityCol, kSamsungRow}},
+        {__LINE__,
+         {{kQuantityCol, kEpsonRow}, {kPriceCol, kEpsonRow}, {kSpeedCol, kCanonRow}},
+         "6000",
+         TCellAddress{kPriceCol, kEpsonRow}},
+        {__LINE__,
+         {{kSpeedCol, kSamsungRow}, {kQuantityCol, kRicohRow}},
+         "x",
+         TCellAddress{kQuantityCol, kRicohRow}},
+        {__LINE__, {}, "6000 ", std::nullopt},
+        {__LINE__, {}, "", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("line " + std::to_string(c.line));
+        TPrinterTable fresh;
+        FillTable(fresh);
+        fresh.SetRowCount(6);
+        for (const Bad& bad : c.bad) fresh.SetCell(bad.col, bad.row, "bad");
+        std::optional<TCellAddress> cell = TCellAddress{-7, -7};
+        try {
+            FindPrinters(fresh, "Лазерный", c.maxPrice);
+            ADD_FAILURE() << "no error";
+        } catch (const EConvertError& e) {
+            cell = e.Cell();
+            EXPECT_EQ(e.Message(), ConvertMessage(c.bad.empty() ? c.maxPrice : "bad"));
+        }
+        EXPECT_EQ(cell, c.expected);
+    }
+    // A row added and left empty fails at its speed, the first of its numbers.
+    AddRow(table);
+    try {
+        FindPrinters(table, "Лазерный", "6000");
+        ADD_FAILURE() << "no error";
+    } catch (const EConvertError& e) {
+        EXPECT_EQ(e.Cell(), (TCellAddress{kSpeedCol, 6}));
+    }
 }
 
 TEST_F(SampleTable, FailedSearchKeepsRowsReadSoFarAndChangesNoCell) {
