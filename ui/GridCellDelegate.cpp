@@ -3,15 +3,12 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
-#include <QPersistentModelIndex>
 #include <limits>
 
-#include "ui/Application.h"
 #include "ui/GridLines.h"
 #include "ui/VisiblePrefix.h"
 
-TGridCellDelegate::TGridCellDelegate(QAbstractItemModel& model, QObject* parent)
-    : QStyledItemDelegate(parent), model_(&model) {}
+TGridCellDelegate::TGridCellDelegate(QObject* parent) : QStyledItemDelegate(parent) {}
 
 void TGridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                               const QModelIndex& index) const {
@@ -23,19 +20,18 @@ void TGridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
 }
 
 QWidget* TGridCellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,
-                                         const QModelIndex& index) const {
+                                         const QModelIndex&) const {
     auto* editor = new QLineEdit(parent);
     editor->setFrame(false);
     // QLineEdit cuts text at 32767 characters by default; a cell holds any length.
     editor->setMaxLength(std::numeric_limits<int>::max());
     // Each change goes to the cell as it is typed, not when the editor closes.
-    connect(editor, &QLineEdit::textEdited, editor,
-            [model = model_, cell = QPersistentModelIndex(index)](const QString& text) {
-                TApplication::Guard([&] {
-                    if (cell.isValid()) model->setData(cell, text, Qt::EditRole);
-                });
-            });
+    connect(editor, &QLineEdit::textEdited, this, &TGridCellDelegate::CommitEdit);
     return editor;
+}
+
+void TGridCellDelegate::CommitEdit() {
+    if (auto* editor = qobject_cast<QWidget*>(sender())) emit commitData(editor);
 }
 
 void TGridCellDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {

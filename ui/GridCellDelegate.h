@@ -1,18 +1,15 @@
 // How a cell of TStringGrid looks and is edited: its text on one line within its lines, and a
-// one-line editor that writes every change to the cell at once. Esc keeps the editor as it is
+// one-line editor that commits every change to the cell at once. Esc keeps the editor as it is
 // (there is nothing to undo) and Enter closes it; Tab is the grid's.
 #pragma once
 
 #include <QStyledItemDelegate>
 
-class QAbstractItemModel;
-
 class TGridCellDelegate : public QStyledItemDelegate {
     Q_OBJECT
 
 public:
-    // The editors write into `model`, which must outlive the delegate.
-    explicit TGridCellDelegate(QAbstractItemModel& model, QObject* parent = nullptr);
+    explicit TGridCellDelegate(QObject* parent = nullptr);
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
@@ -29,5 +26,6 @@ protected:
     bool eventFilter(QObject* object, QEvent* event) override;
 
 private:
-    QAbstractItemModel* model_;
+    // Hands the editor that sent the change to the view, which writes it through setModelData.
+    void CommitEdit();
 };

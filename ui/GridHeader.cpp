@@ -1,6 +1,5 @@
 #include "ui/GridHeader.h"
 
-#include <QMouseEvent>
 #include <QPainter>
 
 #include "ui/GridLines.h"
@@ -34,17 +33,4 @@ void TGridHeader::paintSection(QPainter* painter, const QRect& rect, int logical
     painter->drawText(cell.adjusted(2, 0, 0, 0),
                       Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
     painter->restore();
-}
-
-void TGridHeader::mousePressEvent(QMouseEvent* event) {
-    event->accept();
-}
-void TGridHeader::mouseReleaseEvent(QMouseEvent* event) {
-    event->accept();
-}
-void TGridHeader::mouseDoubleClickEvent(QMouseEvent* event) {
-    event->accept();
-}
-void TGridHeader::mouseMoveEvent(QMouseEvent* event) {
-    event->accept();
 }

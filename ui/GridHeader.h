@@ -1,5 +1,6 @@
 // The fixed header row of TStringGrid: one section per column, painted as a fixed cell with the
-// grid's lines. It ignores the mouse, so a press on it neither selects nor resizes anything.
+// grid's lines. Its sections can't be clicked, moved or resized, so a press on it neither
+// selects nor resizes anything.
 #pragma once
 
 #include <QHeaderView>
@@ -18,9 +19,4 @@ protected:
     // Never asks the selection model: QHeaderView's own painting does, once per row of a
     // selection that spans the table, which is far too slow with a million rows.
     void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
-
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
 };

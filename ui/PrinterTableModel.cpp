@@ -3,13 +3,9 @@
 #include <stdexcept>
 #include <string>
 
-TPrinterTableModel::TPrinterTableModel(TPrinterTable& table, QObject* parent)
-    : QAbstractTableModel(parent), table_(table) {
+// The table goes with the model, so it never outlives its observer.
+TPrinterTableModel::TPrinterTableModel(QObject* parent) : QAbstractTableModel(parent) {
     table_.SetObserver(this);
-}
-
-TPrinterTableModel::~TPrinterTableModel() {
-    table_.SetObserver(nullptr);
 }
 
 bool TPrinterTableModel::IsCell(const QModelIndex& index) const {

@@ -1,6 +1,6 @@
-// Shows a TPrinterTable to Qt's item views without copying it: table row 0 is the horizontal
-// header, table row r is model row r - 1. Every change of the table, whoever makes it, arrives
-// here as an observer call and leaves as the matching model signal.
+// Holds the printer table and shows it to Qt's item views without copying it: table row 0 is the
+// horizontal header, table row r is model row r - 1. Every change of the table, whoever makes
+// it, arrives here as an observer call and leaves as the matching model signal.
 #pragma once
 
 #include <QAbstractTableModel>
@@ -11,9 +11,11 @@ class TPrinterTableModel : public QAbstractTableModel, private TTableObserver {
     Q_OBJECT
 
 public:
-    // Becomes the table's observer until destroyed; the table must outlive the model.
-    explicit TPrinterTableModel(TPrinterTable& table, QObject* parent = nullptr);
-    ~TPrinterTableModel() override;
+    explicit TPrinterTableModel(QObject* parent = nullptr);
+
+    // The table, as the catalogue's operations change it; it lives as long as the model.
+    TPrinterTable& Table() { return table_; }
+    const TPrinterTable& Table() const { return table_; }
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -38,6 +40,6 @@ private:
 
     enum class TPendingChange { None, Insert, Remove };
 
-    TPrinterTable& table_;
+    TPrinterTable table_;
     TPendingChange pending_ = TPendingChange::None;
 };

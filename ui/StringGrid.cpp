@@ -31,9 +31,10 @@ bool IsNavigationKey(int key) {
 }  // namespace
 
 TStringGrid::TStringGrid(QWidget* parent)
-    : QTableView(parent), model_(std::make_unique<TPrinterTableModel>(table_)) {
+    : QTableView(parent), model_(new TPrinterTableModel(this)) {
     setHorizontalHeader(new TGridHeader(this));
-    setItemDelegate(new TGridCellDelegate(*model_, this));
+    setItemDelegate(new TGridCellDelegate(this));
+    const TPrinterTable& table = Table();
     setAccessibleName(QStringLiteral("Принтеры"));
 
     // The table's widths and heights are those of the cells; the view draws each grid line inside
@@ -41,23 +42,22 @@ TStringGrid::TStringGrid(QWidget* parent)
     QHeaderView* rows = verticalHeader();
     MakeFixedHeader(*rows);
     rows->hide();
-    rows->setDefaultSectionSize(table_.DefaultRowHeight() + table_.GridLineWidth());
+    rows->setDefaultSectionSize(table.DefaultRowHeight() + table.GridLineWidth());
 
     QHeaderView* columns = horizontalHeader();
-    columns->setDefaultSectionSize(table_.DefaultColWidth() + table_.GridLineWidth());
-    columns->setFixedHeight(table_.DefaultRowHeight() + table_.GridLineWidth());
+    columns->setDefaultSectionSize(table.DefaultColWidth() + table.GridLineWidth());
+    columns->setFixedHeight(table.DefaultRowHeight() + table.GridLineWidth());
 
     // Connected ahead of the view's own handlers, so that an editor on a row about to go is
     // closed before the view takes the row away.
-    connect(model_.get(), &QAbstractItemModel::rowsAboutToBeRemoved, this,
+    connect(model_, &QAbstractItemModel::rowsAboutToBeRemoved, this,
             [this](const QModelIndex&, int first, int last) { LeaveRowsAboutToGo(first, last); });
-    setModel(model_.get());
-    for (int column = 0; column < table_.ColCount(); ++column)
-        ApplyColWidth(column, table_.ColWidth(column));
-    connect(model_.get(), &TPrinterTableModel::ColumnWidthChanged, this,
-            &TStringGrid::ApplyColWidth);
-    connect(model_.get(), &QAbstractItemModel::rowsInserted, this, &TStringGrid::KeepCurrentCell);
-    connect(model_.get(), &QAbstractItemModel::rowsRemoved, this, &TStringGrid::KeepCurrentCell);
+    setModel(model_);
+    for (int column = 0; column < table.ColCount(); ++column)
+        ApplyColWidth(column, table.ColWidth(column));
+    connect(model_, &TPrinterTableModel::ColumnWidthChanged, this, &TStringGrid::ApplyColWidth);
+    connect(model_, &QAbstractItemModel::rowsInserted, this, &TStringGrid::KeepCurrentCell);
+    connect(model_, &QAbstractItemModel::rowsRemoved, this, &TStringGrid::KeepCurrentCell);
 
     // Lines are drawn by the delegate, one device pixel wide at any scale.
     setShowGrid(false);
@@ -67,7 +67,9 @@ TStringGrid::TStringGrid(QWidget* parent)
     setCornerButtonEnabled(false);
     setSelectionMode(QAbstractItemView::ContiguousSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
-    setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed);
+    // A double click is a second press on the cell that its first press made current.
+    setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed |
+                    QAbstractItemView::DoubleClicked);
     setTabKeyNavigation(true);
     // Like a grid of cells, the view scrolls by whole rows and columns: the top row and the left
     // column in view are never cut.
@@ -80,10 +82,16 @@ TStringGrid::TStringGrid(QWidget* parent)
     KeepCurrentCell();
 }
 
-TStringGrid::~TStringGrid() = default;
+TPrinterTable& TStringGrid::Table() {
+    return model_->Table();
+}
+
+const TPrinterTable& TStringGrid::Table() const {
+    return model_->Table();
+}
 
 void TStringGrid::ApplyColWidth(int column, int width) {
-    horizontalHeader()->resizeSection(column, width + table_.GridLineWidth());
+    horizontalHeader()->resizeSection(column, width + Table().GridLineWidth());
 }
 
 void TStringGrid::LeaveRowsAboutToGo(int first, int last) {
@@ -171,35 +179,19 @@ void TStringGrid::scrollContentsBy(int dx, int dy) {
     if (rows->offset() != rowOffset || columns->offset() != columnOffset) viewport()->update();
 }
 
-void TStringGrid::PressCell(QMouseEvent* event) {
-    event->accept();
+// Only the left button picks a cell; a press on the current cell opens its editor at once.
+void TStringGrid::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
     const QModelIndex index = indexAt(event->position().toPoint());
-    if (!index.isValid()) return;
-    if (index == currentIndex()) {
-        edit(index);
-        return;
-    }
-    setCurrentIndex(index);
+    const bool onCurrent = index.isValid() && index == currentIndex();
+    QTableView::mousePressEvent(event);
+    if (onCurrent && state() != EditingState) edit(index);
 }
 
-void TStringGrid::mousePressEvent(QMouseEvent* event) {
-    PressCell(event);
-}
-
-// The second press of a double click is one more press: on the cell just made current it opens
-// the editor.
-void TStringGrid::mouseDoubleClickEvent(QMouseEvent* event) {
-    PressCell(event);
-}
-
-// Dragging selects nothing while cells can be edited.
+// While cells can be edited, dragging with a button held neither selects cells nor moves the
+// current one; a move without a button goes to the view for hovering.
 void TStringGrid::mouseMoveEvent(QMouseEvent* event) {
-    event->accept();
-}
-
-void TStringGrid::mouseReleaseEvent(QMouseEvent* event) {
-    event->accept();
+    if (event->buttons() == Qt::NoButton) QTableView::mouseMoveEvent(event);
 }
 
 // Shift with a navigation key stretches the selection from its anchor to the new current cell,

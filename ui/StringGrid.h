@@ -1,13 +1,11 @@
-// The grid of texts on the main window: it owns the printer table and shows it, row 0 as a fixed
-// header, with an editor for the data cells. It only routes keys and the mouse; the texts live
-// in the table, and what the catalogue operations change there shows at once.
+// The grid of texts on the main window: it shows the printer table that its model holds, row 0
+// as a fixed header, with an editor for the data cells. It only routes keys and the mouse; the
+// texts live in the table, and what the catalogue operations change there shows at once.
 #pragma once
 
 #include <QTableView>
-#include <memory>
 
-#include "catalog/PrinterTable.h"
-
+class TPrinterTable;
 class TPrinterTableModel;
 
 class TStringGrid : public QTableView {
@@ -15,10 +13,10 @@ class TStringGrid : public QTableView {
 
 public:
     explicit TStringGrid(QWidget* parent = nullptr);
-    ~TStringGrid() override;
 
-    TPrinterTable& Table() { return table_; }
-    const TPrinterTable& Table() const { return table_; }
+    // The printer table, held by the grid's model, a child of the grid.
+    TPrinterTable& Table();
+    const TPrinterTable& Table() const;
 
 protected:
     // Tab and Shift+Tab, from the grid or from its editor, all end here as MoveNext and
@@ -27,22 +25,17 @@ protected:
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
                                                          const QEvent* event) const override;
 
 private:
-    void PressCell(QMouseEvent* event);
     void ApplyColWidth(int column, int width);
     void LeaveRowsAboutToGo(int first, int last);
     void KeepCurrentCell();
 
-    TPrinterTable table_;
-    // Declared after the table: the model leaves the table's observer slot before it goes.
-    std::unique_ptr<TPrinterTableModel> model_;
+    TPrinterTableModel* model_;
     // The column of the current cell while its row is being removed.
     int columnOfRemovedCurrent_ = -1;
 };
