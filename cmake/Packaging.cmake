@@ -1,51 +1,43 @@
-# The Debian package: `cpack -G DEB` in a Release build installed under /usr (scripts/package
-# does both). Its Depends come from dpkg-shlibdeps on the installed executable, so they follow
-# the Qt and C++ libraries it was linked against; Wayland's platform plugin is only recommended,
-# since the program falls back to X11 without it.
-set(package_name printer-catalog)
-set(package_docdir ${CMAKE_INSTALL_DATADIR}/doc/${package_name})
+# What the Debian packaging tells the build, read from debian/ so that each fact is written
+# once: the version and date of the latest changelog entry (the program's version, the manual
+# page's header), and the maintainer and homepage from the control file (the AppStream
+# metainfo's contact, developer and links). Included before project(), which takes the version.
+set(debian_dir ${CMAKE_CURRENT_SOURCE_DIR}/debian)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+  ${debian_dir}/changelog ${debian_dir}/control)
 
-# Debian policy wants the licence and a changelog in the package's own doc folder. The version
-# has no Debian revision (the package is built from these sources, not from an upstream
-# tarball), which makes it a native package, whose changelog is named changelog.gz.
-install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright DESTINATION ${package_docdir})
-install_gzipped(${PROJECT_SOURCE_DIR}/packaging/changelog ${package_docdir})
+# The first line is "printer-catalog (1.0.0) unstable; urgency=medium"; the entry ends with
+# " -- Name <address>  Tue, 22 Dec 2026 12:00:00 +0000".
+file(STRINGS ${debian_dir}/changelog changelog_header LIMIT_COUNT 1 REGEX "^[a-z0-9]")
+if(NOT changelog_header MATCHES "^[a-z0-9.+-]+ \\(([0-9]+:)?([^)]+)\\)")
+  message(FATAL_ERROR "debian/changelog: no version in its first line: ${changelog_header}")
+endif()
+set(PRINTER_CATALOG_DEBIAN_VERSION ${CMAKE_MATCH_2})
+# project() takes numbers and dots only: 1.2.0~rc1 or 1.2.0-1 are version 1.2.0 to CMake.
+string(REGEX MATCH "^[0-9]+(\\.[0-9]+)*" PRINTER_CATALOG_VERSION ${PRINTER_CATALOG_DEBIAN_VERSION})
 
-# A stripped install (`cmake --install --strip`, and cpack with CPACK_STRIP_FILES) also drops the
-# compilers' .comment section from the executable, as Debian's own packaging tools strip.
-install(CODE "
-  if(CMAKE_INSTALL_DO_STRIP)
-    execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
-      \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:printer-catalog>\"
-      COMMAND_ERROR_IS_FATAL ANY)
-  endif()")
+file(STRINGS ${debian_dir}/changelog changelog_trailer LIMIT_COUNT 1 REGEX "^ -- ")
+if(NOT changelog_trailer MATCHES
+   "  [A-Z][a-z][a-z], ([0-9]?[0-9]) ([A-Z][a-z][a-z]) ([0-9][0-9][0-9][0-9]) ")
+  message(FATAL_ERROR "debian/changelog: no date in the first entry's last line: ${changelog_trailer}")
+endif()
+set(day ${CMAKE_MATCH_1})
+set(year ${CMAKE_MATCH_3})
+set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+list(FIND months ${CMAKE_MATCH_2} month)
+math(EXPR month "${month} + 1")
+foreach(part day month)
+  if(${part} LESS 10)
+    set(${part} 0${${part}})
+  endif()
+endforeach()
+set(PRINTER_CATALOG_DATE ${year}-${month}-${day})
 
-set(CPACK_GENERATOR DEB)
-set(CPACK_PACKAGE_NAME ${package_name})
-set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_VENDOR "The PrinterCatalog developers")
-set(CPACK_PACKAGE_CONTACT "The PrinterCatalog developers <printer-catalog@example.org>")
-set(CPACK_PACKAGE_HOMEPAGE_URL "https://example.org/printer-catalog/")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "catalogue of printers, searched by type and price")
-# Written as it shows in the control file: lines under 80 columns, paragraphs apart.
-set(CPACK_PACKAGE_DESCRIPTION [[
-A small desktop catalogue of printers for one user, with a Russian user
-interface. One window shows an editable table of printers with their name,
-manufacturer, type, print speed, price and quantity in stock. Rows are typed
-in or filled with five sample printers, added and removed at the end, and
-searched: a type and a maximum price list every printer of exactly that type
-that is in stock at or under that price.
-
-Nothing is saved: the catalogue lives in memory and is gone when the window
-closes.]])
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-set(CPACK_STRIP_FILES ON)
-
-set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SECTION utils)
-set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-wayland)
-set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
-
-include(CPack)
+file(STRINGS ${debian_dir}/control maintainer LIMIT_COUNT 1 REGEX "^Maintainer: ")
+if(NOT maintainer MATCHES "^Maintainer: (.+) <(.+)>$")
+  message(FATAL_ERROR "debian/control: no name and address in ${maintainer}")
+endif()
+set(PRINTER_CATALOG_MAINTAINER_NAME ${CMAKE_MATCH_1})
+set(PRINTER_CATALOG_MAINTAINER_EMAIL ${CMAKE_MATCH_2})
+file(STRINGS ${debian_dir}/control homepage LIMIT_COUNT 1 REGEX "^Homepage: ")
+string(REGEX REPLACE "^Homepage: " "" PRINTER_CATALOG_HOMEPAGE "${homepage}")

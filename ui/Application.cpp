@@ -19,7 +19,7 @@ static void InitResources() {
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
     InitResources();
     InstallAccessibility();
-    setDesktopFileName(QStringLiteral("org.example.PrinterCatalog"));
+    setDesktopFileName(QStringLiteral(PRINTER_CATALOG_APP_ID));
     // Only the sizes a title bar and a task bar draw: the window passes every size it holds to
     // the window system at show(). Menus and launchers take the larger ones from the installed
     // hicolor theme. The format is given so that no image plugin is loaded to guess it.
