@@ -153,6 +153,10 @@ void TStringGrid::keyPressEvent(QKeyEvent* event) {
     }
     if (IsNavigationKey(event->key())) {
         QTableView::keyPressEvent(event);
+        // Without Shift, a key that finds no cell to move to (Down on the last row) still leaves
+        // only the current cell selected, as every other move does.
+        if (!(modifiers & Qt::ShiftModifier) && currentIndex().isValid())
+            selectionModel()->select(currentIndex(), QItemSelectionModel::ClearAndSelect);
         return;
     }
     const QString text = event->text();
@@ -165,18 +169,38 @@ void TStringGrid::keyPressEvent(QKeyEvent* event) {
     event->ignore();
 }
 
-// A grid of cells keeps the row and the column at its top left whole. Scrolled to its end, the
-// view would rather align the last row and column with its far edges and cut the first ones;
-// here the first ones stay whole and the space after the last ones stays empty.
+// The view scrolls by whole rows and columns. Scrolled to its end, it would align the last row
+// with its lower edge and so cut the top row under the header; here the top row stays whole and
+// the space after the last row stays empty, as in a grid of cells. The last column is aligned
+// with the right edge: there the first column in view may be cut, rather than leave a blank
+// strip as wide as the columns scrolled out of view.
 void TStringGrid::scrollContentsBy(int dx, int dy) {
     QTableView::scrollContentsBy(dx, dy);
+    KeepWholeCells();
+}
+
+// Laid out again after a change of rows, widths or size, the view keeps its scroll bars' values
+// where they fit, and its offsets must follow them.
+void TStringGrid::updateGeometries() {
+    QTableView::updateGeometries();
+    KeepWholeCells();
+}
+
+void TStringGrid::KeepWholeCells() {
     QHeaderView* rows = verticalHeader();
     QHeaderView* columns = horizontalHeader();
     const int rowOffset = rows->offset();
     const int columnOffset = columns->offset();
-    if (dy != 0) rows->setOffsetToSectionPosition(verticalScrollBar()->value());
-    if (dx != 0) columns->setOffsetToSectionPosition(horizontalScrollBar()->value());
-    if (rows->offset() != rowOffset || columns->offset() != columnOffset) viewport()->update();
+    rows->setOffsetToSectionPosition(verticalScrollBar()->value());
+    const QScrollBar* across = horizontalScrollBar();
+    if (across->maximum() > 0 && across->value() == across->maximum()) {
+        columns->setOffsetToLastSection();
+    } else {
+        columns->setOffsetToSectionPosition(across->value());
+    }
+    if (rows->offset() == rowOffset && columns->offset() == columnOffset) return;
+    viewport()->update();
+    updateEditorGeometries();
 }
 
 // Only the left button picks a cell; a press on the current cell opens its editor at once.

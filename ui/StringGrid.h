@@ -27,6 +27,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
+    void updateGeometries() override;
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
                                                          const QEvent* event) const override;
 
@@ -34,6 +35,7 @@ private:
     void ApplyColWidth(int column, int width);
     void LeaveRowsAboutToGo(int first, int last);
     void KeepCurrentCell();
+    void KeepWholeCells();
 
     TPrinterTableModel* model_;
     // The column of the current cell while its row is being removed.

@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -487,14 +489,37 @@ TEST_F(StringGridTest, LaysOutEveryRowAfterAnyChangeOfTheRowCount) {
     EXPECT_TRUE(grid->viewport()->rect().contains(CellCentre(*grid, 99999, 5)));
 }
 
+// Lets the grid lay itself out after a change, as the message loop does before the user's next
+// key: a scroll bar that comes or goes changes the room for the other, which takes another turn.
+void ShowLaidOut(const TStringGrid& grid) {
+    const auto steady = [&grid] {
+        return grid.verticalScrollBar()->isVisible() == (grid.verticalScrollBar()->maximum() > 0) &&
+               grid.horizontalScrollBar()->isVisible() ==
+                   (grid.horizontalScrollBar()->maximum() > 0);
+    };
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(QTest::qWaitFor(steady));
+}
+
+// The row at the top of the view begins right under the header; the column at its left begins
+// at its left edge, unless the view is scrolled to its right end, where the last column ends
+// at the right edge instead.
+void ExpectWholeRowsAndColumns(const TStringGrid& grid) {
+    EXPECT_EQ(grid.rowViewportPosition(grid.rowAt(0)), 0);
+    const QScrollBar* bar = grid.horizontalScrollBar();
+    if (bar->maximum() > 0 && bar->value() == bar->maximum()) {
+        const int last = grid.model()->columnCount() - 1;
+        EXPECT_EQ(grid.columnViewportPosition(last) + grid.columnWidth(last),
+                  grid.viewport()->width());
+    } else {
+        EXPECT_EQ(grid.columnViewportPosition(grid.columnAt(0)), 0);
+    }
+}
+
 TEST_F(StringGridTest, ScrollsByWholeRowsAndColumns) {
     Table().SetRowCount(1000);
     Table().SetColWidth(kSpeedCol, 400);  // wider than the view, so that it scrolls sideways too
-    // The row and the column at the view's top left begin exactly there.
-    const auto ExpectWholeCellAtTopLeft = [this] {
-        EXPECT_EQ(grid->rowViewportPosition(grid->rowAt(0)), 0);
-        EXPECT_EQ(grid->columnViewportPosition(grid->columnAt(0)), 0);
-    };
+    ShowLaidOut(*grid);
     const struct {
         int line;
         int key;
@@ -503,13 +528,13 @@ TEST_F(StringGridTest, ScrollsByWholeRowsAndColumns) {
         {__LINE__, Qt::Key_End, Qt::ControlModifier},  {__LINE__, Qt::Key_PageUp, Qt::NoModifier},
         {__LINE__, Qt::Key_Home, Qt::ControlModifier}, {__LINE__, Qt::Key_PageDown, Qt::NoModifier},
         {__LINE__, Qt::Key_PageDown, Qt::NoModifier},  {__LINE__, Qt::Key_End, Qt::NoModifier},
-        {__LINE__, Qt::Key_Left, Qt::NoModifier},
+        {__LINE__, Qt::Key_Left, Qt::NoModifier},      {__LINE__, Qt::Key_Left, Qt::NoModifier},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
         Press(c.key, c.modifiers);
-        ExpectWholeCellAtTopLeft();
-        EXPECT_TRUE(grid->viewport()->rect().intersects(grid->visualRect(grid->currentIndex())));
+        ExpectWholeRowsAndColumns(*grid);
+        EXPECT_TRUE(grid->viewport()->rect().contains(grid->visualRect(grid->currentIndex())));
     }
     EXPECT_GT(grid->verticalScrollBar()->value(), 0);
     EXPECT_GT(grid->horizontalScrollBar()->value(), 0);
@@ -517,9 +542,68 @@ TEST_F(StringGridTest, ScrollsByWholeRowsAndColumns) {
     // Also when the view changes its size at the end of the table.
     Press(Qt::Key_End, Qt::ControlModifier);
     for (const QSize size : {QSize(500, 230), QSize(521, 257)}) {
+        SCOPED_TRACE(size.width());
         grid->setFixedSize(size);
-        QCoreApplication::processEvents();
-        ExpectWholeCellAtTopLeft();
+        ShowLaidOut(*grid);
+        ExpectWholeRowsAndColumns(*grid);
+    }
+}
+
+// With the window's own widths: rows removed and added at the end of a table scrolled to its
+// end, and the last column reached by End, Ctrl+End or Tab once both scroll bars show.
+TEST_F(StringGridTest, KeepsWholeRowsAndTheLastColumnFlushAfterEveryChange) {
+    const auto deleteRow = [this] { DeleteRow(Table()); };
+    const auto addRow = [this] { AddRow(Table()); };
+    const struct {
+        int line;
+        int rows;
+        std::vector<std::function<void()>> steps;
+    } cases[] = {
+        {__LINE__, 16, {[] { Press(Qt::Key_End, Qt::ControlModifier); }, deleteRow, deleteRow}},
+        {__LINE__, 16, {[] { Press(Qt::Key_End, Qt::ControlModifier); }, addRow, addRow}},
+        {__LINE__, 11, {[] { Press(Qt::Key_End); }}},
+        {__LINE__, 11, {[] { Press(Qt::Key_End, Qt::ControlModifier); }}},
+        {__LINE__, 11, {[] {
+             for (int i = 0; i < 5; ++i) Press(Qt::Key_Tab);
+         }}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        Table().SetRowCount(c.rows);
+        ShowLaidOut(*grid);  // as the window shows it before the next key
+        MakeCurrent(1, 0);
+        for (const auto& step : c.steps) {
+            step();
+            ShowLaidOut(*grid);
+            ExpectWholeRowsAndColumns(*grid);
+            EXPECT_TRUE(grid->viewport()->rect().contains(grid->visualRect(grid->currentIndex())));
+        }
+        // «наименование» stays in view.
+        EXPECT_GT(grid->columnViewportPosition(kNameCol) + grid->columnWidth(kNameCol), 0);
+    }
+}
+
+// Without Shift every move leaves only the current cell selected, also one that can't go on.
+TEST_F(StringGridTest, AMoveWithoutShiftEndsASelectionAlsoAtTheTableEdge) {
+    AddRow(Table());  // rows 1 to 3
+    // Shift and the key stretch the selection to a cell at the edge; the key alone then ends it.
+    const TKeyMove cases[] = {
+        {__LINE__, 2, 2, Qt::Key_Down, Qt::NoModifier, 3, 2},
+        {__LINE__, 2, 2, Qt::Key_Up, Qt::NoModifier, 1, 2},
+        {__LINE__, 2, 4, Qt::Key_Right, Qt::NoModifier, 2, 5},
+        {__LINE__, 2, 1, Qt::Key_Left, Qt::NoModifier, 2, 0},
+        {__LINE__, 2, 2, Qt::Key_PageDown, Qt::NoModifier, 3, 2},
+        {__LINE__, 2, 2, Qt::Key_End, Qt::ControlModifier, 3, 5},
+    };
+    for (const TKeyMove& c : cases) {
+        SCOPED_TRACE(c.line);
+        MakeCurrent(c.row, c.col);
+        Press(c.key, c.modifiers | Qt::ShiftModifier);
+        ASSERT_EQ(grid->selectionModel()->selectedIndexes().size(),
+                  (std::abs(c.expectedRow - c.row) + 1) * (std::abs(c.expectedCol - c.col) + 1));
+        Press(c.key, c.modifiers);
+        EXPECT_EQ(CurrentCell(*grid), std::make_pair(c.expectedRow, c.expectedCol));
+        EXPECT_EQ(grid->selectionModel()->selectedIndexes(), QModelIndexList{grid->currentIndex()});
     }
 }
 
