@@ -66,12 +66,15 @@ std::string_view TPrinterPage::Cell(int rowInPage, int col) const {
     return row.texts[col];
 }
 
-void TPrinterPage::SetCell(int rowInPage, int col, std::string_view text) {
+void TPrinterPage::SetCells(int rowInPage, int firstCol, std::span<const std::string_view> texts) {
     TPrinterRow row;
     ReadRow(rowInPage, row);
-    row.texts[col] = text;
+    for (std::size_t i = 0; i < texts.size(); ++i) row.texts[firstCol + i] = texts[i];
 
-    std::string encoded;
+    // Reused from row to row: a paste writes rows by the million. The page is written from the
+    // window's thread only, but a thread of its own costs nothing to give each one.
+    thread_local std::string encoded;
+    encoded.clear();
     bool empty = true;
     std::size_t textBytes = 0;
     for (std::string_view cell : row.texts) {
@@ -83,17 +86,26 @@ void TPrinterPage::SetCell(int rowInPage, int col, std::string_view text) {
         for (std::string_view cell : row.texts) AppendLength(encoded, cell.size());
         for (std::string_view cell : row.texts) encoded.append(cell);
     }
-    const int numeric = col - ColumnIndex(TPrinterColumn::Speed);
-    const std::optional<std::int32_t> number =
-        numeric >= 0 ? TryStrToInt(text) : std::optional<std::int32_t>{};
+    // The numbers are read before the bytes move: a text may lie in this page.
+    std::array<std::optional<std::int32_t>, kNumericColumnCount> numbers;
+    const int firstNumeric = ColumnIndex(TPrinterColumn::Speed);
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        const int numeric = firstCol + static_cast<int>(i) - firstNumeric;
+        if (numeric >= 0) numbers[numeric] = TryStrToInt(texts[i]);
+    }
 
     const std::uint32_t begin = RowBegin(rowInPage);
     ReplaceBytes(begin, rowEnds_[rowInPage] - begin, encoded);
     const auto delta = static_cast<std::uint32_t>(encoded.size()) - (rowEnds_[rowInPage] - begin);
-    for (int i = rowInPage; i < kRows; ++i) rowEnds_[i] += delta;  // wraps when shorter
+    if (delta != 0) {
+        for (int i = rowInPage; i < kRows; ++i) rowEnds_[i] += delta;  // wraps when shorter
+    }
 
-    if (numeric >= 0) {
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        const int numeric = firstCol + static_cast<int>(i) - firstNumeric;
+        if (numeric < 0) continue;
         const auto bit = static_cast<std::uint8_t>(1u << numeric);
+        const std::optional<std::int32_t>& number = numbers[numeric];
         numbers_[rowInPage][numeric] = number.value_or(0);
         parsed_[rowInPage] = static_cast<std::uint8_t>(number ? parsed_[rowInPage] | bit
                                                               : parsed_[rowInPage] & ~bit);

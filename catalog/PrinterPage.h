@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -15,8 +16,9 @@ public:
 
     std::string_view Cell(int rowInPage, int col) const;
     void ReadRow(int rowInPage, TPrinterRow& row) const;
-    // Throws std::length_error when the page's texts would pass 4 GiB.
-    void SetCell(int rowInPage, int col, std::string_view text);
+    // Writes texts[i] into column firstCol + i of the row, encoding the row once. Throws
+    // std::length_error when the page's texts would pass 4 GiB.
+    void SetCells(int rowInPage, int firstCol, std::span<const std::string_view> texts);
 
 private:
     std::uint32_t RowBegin(int rowInPage) const {

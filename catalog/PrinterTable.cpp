@@ -1,5 +1,6 @@
 #include "catalog/PrinterTable.h"
 
+#include <algorithm>
 #include <limits>
 #include <stdexcept>
 #include <string>
@@ -79,10 +80,47 @@ void TPrinterTable::ReadRow(int row, TPrinterRow& out) const {
 }
 
 void TPrinterTable::SetCell(int col, int row, std::string_view text) {
-    CheckCell(col, row);
-    if (text.empty() && !FindPage(row)) return;  // an empty text is what an unwritten cell reads
-    PageFor(row).SetCell(row % kRowsPerPage, col, text);
-    if (observer_) observer_->CellChanged(col, row);
+    SetCells(col, row, std::span(&text, 1));
+}
+
+void TPrinterTable::SetCells(int firstCol, int row, std::span<const std::string_view> texts) {
+    if (texts.empty()) return;
+    CheckCell(firstCol, row);
+    const int lastCol = firstCol + static_cast<int>(texts.size()) - 1;
+    CheckColumn(lastCol);
+    // Empty texts are what unwritten cells read.
+    const bool allEmpty = std::all_of(texts.begin(), texts.end(),
+                                      [](std::string_view text) { return text.empty(); });
+    if (allEmpty && !FindPage(row)) return;
+    PageFor(row).SetCells(row % kRowsPerPage, firstCol, texts);
+    Changed(TCellRange{firstCol, row, lastCol, row});
+}
+
+void TPrinterTable::Changed(const TCellRange& cells) {
+    if (batchDepth_ > 0) {
+        if (batched_.Empty()) {
+            batched_ = cells;
+        } else {
+            batched_ = TCellRange{std::min(batched_.firstCol, cells.firstCol),
+                                  std::min(batched_.firstRow, cells.firstRow),
+                                  std::max(batched_.lastCol, cells.lastCol),
+                                  std::max(batched_.lastRow, cells.lastRow)};
+        }
+        return;
+    }
+    if (!observer_) return;
+    if (cells.firstCol == cells.lastCol && cells.firstRow == cells.lastRow) {
+        observer_->CellChanged(cells.firstCol, cells.firstRow);
+    } else {
+        observer_->CellsChanged(cells);
+    }
+}
+
+TPrinterTable::TBatch::~TBatch() {
+    if (--table_.batchDepth_ > 0) return;
+    const TCellRange cells = table_.batched_;
+    table_.batched_ = TCellRange{};
+    if (!cells.Empty()) table_.Changed(cells);
 }
 
 int TPrinterTable::ColWidth(int col) const {

@@ -15,6 +15,7 @@
 #include <array>
 #include <map>
 #include <memory>
+#include <span>
 #include <string_view>
 
 #include "catalog/PrinterColumn.h"
@@ -25,13 +26,30 @@ struct TPrinterRow;
 // FillTable writes its sample printers into rows 1 to kSampleRowCount.
 inline constexpr int kSampleRowCount = 5;
 
+// A rectangle of cells, its first and last column and row included. Empty when a last one is
+// below its first.
+struct TCellRange {
+    int firstCol = 0;
+    int firstRow = 0;
+    int lastCol = -1;
+    int lastRow = -1;
+
+    bool Empty() const { return lastCol < firstCol || lastRow < firstRow; }
+    int ColCount() const { return Empty() ? 0 : lastCol - firstCol + 1; }
+    int RowCount() const { return Empty() ? 0 : lastRow - firstRow + 1; }
+    friend bool operator==(const TCellRange&, const TCellRange&) = default;
+};
+
 // Told of every change to a table, so that a view can follow it. RowCountAboutToChange comes
 // before RowCount changes and RowCountChanged after it; the others come after the change.
+// CellsChanged stands for the cells written while a TPrinterTable::TBatch was open: one call
+// for the rectangle that holds them all, instead of one CellChanged each.
 class TTableObserver {
 public:
     virtual void RowCountAboutToChange(int oldCount, int newCount) = 0;
     virtual void RowCountChanged(int oldCount, int newCount) = 0;
     virtual void CellChanged(int col, int row) = 0;
+    virtual void CellsChanged(const TCellRange& cells) = 0;
     virtual void ColWidthChanged(int col) = 0;
 
 protected:
@@ -62,6 +80,23 @@ public:
     // Stores a copy of the text, for any row from 0 up, within RowCount or beyond it. Same
     // errors as Cell.
     void SetCell(int col, int row, std::string_view text);
+    // SetCell for texts[i] into column firstCol + i of `row`, the row's cells rewritten once for
+    // all of them. The columns must lie within 0..5.
+    void SetCells(int firstCol, int row, std::span<const std::string_view> texts);
+
+    // Writes many cells at once, as a paste does: while a batch is open, the observer hears of
+    // the cells written only when the batch closes, in one CellsChanged. Changes of RowCount
+    // and widths are told at once, as always. Batches may nest; the outermost one tells.
+    class TBatch {
+    public:
+        explicit TBatch(TPrinterTable& table) : table_(table) { ++table_.batchDepth_; }
+        ~TBatch();
+        TBatch(const TBatch&) = delete;
+        TBatch& operator=(const TBatch&) = delete;
+
+    private:
+        TPrinterTable& table_;
+    };
 
     int ColWidth(int col) const;
     // Throws std::out_of_range for a bad column and std::invalid_argument for a negative width.
@@ -77,6 +112,7 @@ public:
 private:
     const TPrinterPage* FindPage(int row) const;
     TPrinterPage& PageFor(int row);
+    void Changed(const TCellRange& cells);
 
     int rowCount_ = 3;
     std::array<int, kPrinterColumnCount> colWidths_;
@@ -87,6 +123,9 @@ private:
     mutable int cachedPageIndex_ = -1;
     mutable const TPrinterPage* cachedPage_ = nullptr;
     TTableObserver* observer_ = nullptr;
+    int batchDepth_ = 0;
+    // What the open batch has written so far.
+    TCellRange batched_;
 };
 
 // Sets each column's width and header text, column 0 to 5 in turn.

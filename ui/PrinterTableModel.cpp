@@ -1,5 +1,6 @@
 #include "ui/PrinterTableModel.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 
@@ -85,6 +86,16 @@ void TPrinterTableModel::CellChanged(int col, int row) {
         const QModelIndex changed = index(row - table_.FixedRows(), col);
         emit dataChanged(changed, changed, {Qt::DisplayRole, Qt::EditRole});
     }
+}
+
+void TPrinterTableModel::CellsChanged(const TCellRange& cells) {
+    const int fixed = table_.FixedRows();
+    if (cells.firstRow < fixed) emit headerDataChanged(Qt::Horizontal, cells.firstCol, cells.lastCol);
+    const int first = std::max(cells.firstRow, fixed);
+    const int last = std::min(cells.lastRow, table_.RowCount() - 1);
+    if (first > last) return;
+    emit dataChanged(index(first - fixed, cells.firstCol), index(last - fixed, cells.lastCol),
+                     {Qt::DisplayRole, Qt::EditRole});
 }
 
 void TPrinterTableModel::ColWidthChanged(int col) {

@@ -33,6 +33,7 @@ private:
     void RowCountAboutToChange(int oldCount, int newCount) override;
     void RowCountChanged(int oldCount, int newCount) override;
     void CellChanged(int col, int row) override;
+    void CellsChanged(const TCellRange& cells) override;
     void ColWidthChanged(int col) override;
 
     // A valid index of this model that still lies within the table.

@@ -37,6 +37,10 @@ struct TRecorder final : TTableObserver {
         events.push_back("cell " + std::to_string(c) + "," + std::to_string(r) + "=" +
                          std::string(table->Cell(c, r)));
     }
+    void CellsChanged(const TCellRange& c) override {
+        events.push_back("cells " + std::to_string(c.firstCol) + "," + std::to_string(c.firstRow) +
+                         ".." + std::to_string(c.lastCol) + "," + std::to_string(c.lastRow));
+    }
     void ColWidthChanged(int c) override {
         events.push_back("width " + std::to_string(c) + "=" + std::to_string(table->ColWidth(c)));
     }
