@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <deque>
 #include <limits>
 #include <stdexcept>
 #include <vector>
@@ -84,94 +83,9 @@ void AppendHtmlCell(std::string& out, std::string_view cell) {
     }
 }
 
-// Walks tab-separated text one row at a time. The cells it gives are views of the text, or of
-// its own copies for quoted cells that it had to change; they are valid until the next row.
-class TRowReader {
-public:
-    explicit TRowReader(std::string_view text) : text_(text), done_(text.empty()) {
-        // One line break at the very end ends the last row and starts none.
-        if (text_.ends_with("\r\n")) {
-            text_.remove_suffix(2);
-        } else if (text_.ends_with('\n') || text_.ends_with('\r')) {
-            text_.remove_suffix(1);
-        }
-    }
-
-    bool NextRow(std::vector<std::string_view>& cells) {
-        cells.clear();
-        if (done_) return false;
-        copiesUsed_ = 0;
-        for (;;) {
-            cells.push_back(ReadCell());
-            if (at_ >= text_.size()) {
-                done_ = true;
-                return true;
-            }
-            const char separator = text_[at_++];
-            if (separator == '\t') continue;
-            if (separator == '\r' && at_ < text_.size() && text_[at_] == '\n') ++at_;
-            return true;
-        }
-    }
-
-private:
-    static bool EndsCell(char c) { return c == '\t' || c == '\n' || c == '\r'; }
-
-    std::size_t PlainEnd(std::size_t from) const {
-        while (from < text_.size() && !EndsCell(text_[from])) ++from;
-        return from;
-    }
-
-    std::string& Copy() {
-        if (copiesUsed_ == copies_.size()) copies_.emplace_back();
-        std::string& copy = copies_[copiesUsed_++];
-        copy.clear();
-        return copy;
-    }
-
-    std::string_view ReadCell() {
-        const std::size_t start = at_;
-        if (start >= text_.size() || text_[start] != '"') {
-            at_ = PlainEnd(start);
-            return text_.substr(start, at_ - start);
-        }
-        // A quoted cell: find its closing quote, noting whether any quote inside is doubled.
-        bool doubled = false;
-        std::size_t close = start + 1;
-        for (;; ++close) {
-            close = text_.find('"', close);
-            if (close == std::string_view::npos) {
-                // Never closed: the quote was the text's own.
-                at_ = PlainEnd(start);
-                return text_.substr(start, at_ - start);
-            }
-            if (close + 1 < text_.size() && text_[close + 1] == '"') {
-                doubled = true;
-                ++close;
-                continue;
-            }
-            break;
-        }
-        const std::string_view inside = text_.substr(start + 1, close - start - 1);
-        at_ = PlainEnd(close + 1);
-        const std::string_view after = text_.substr(close + 1, at_ - close - 1);
-        if (!doubled && after.empty()) return inside;
-        std::string& copy = Copy();
-        for (std::size_t i = 0; i < inside.size(); ++i) {
-            copy.push_back(inside[i]);
-            if (inside[i] == '"') ++i;  // the second of a doubled pair
-        }
-        copy.append(after);
-        return copy;
-    }
-
-    std::string_view text_;
-    std::size_t at_ = 0;
-    bool done_;
-    // Copies of changed cells, reused row after row; a deque keeps each one where it is.
-    std::deque<std::string> copies_;
-    std::size_t copiesUsed_ = 0;
-};
+bool EndsCell(char c) {
+    return c == '\t' || c == '\n' || c == '\r';
+}
 
 const char* ColumnsWord(int count) {
     const int lastTwo = count % 100;
@@ -183,6 +97,80 @@ const char* ColumnsWord(int count) {
 }
 
 }  // namespace
+
+TTextRows::TTextRows(std::string_view text) : text_(text), done_(text.empty()) {
+    // One line break at the very end ends the last row and starts none.
+    if (text_.ends_with("\r\n")) {
+        text_.remove_suffix(2);
+    } else if (text_.ends_with('\n') || text_.ends_with('\r')) {
+        text_.remove_suffix(1);
+    }
+}
+
+bool TTextRows::Next(std::vector<std::string_view>& cells) {
+    cells.clear();
+    if (done_) return false;
+    copiesUsed_ = 0;
+    for (;;) {
+        cells.push_back(ReadCell());
+        if (at_ >= text_.size()) {
+            done_ = true;
+            return true;
+        }
+        const char separator = text_[at_++];
+        if (separator == '\t') continue;
+        if (separator == '\r' && at_ < text_.size() && text_[at_] == '\n') ++at_;
+        return true;
+    }
+}
+
+std::size_t TTextRows::PlainEnd(std::size_t from) const {
+    while (from < text_.size() && !EndsCell(text_[from])) ++from;
+    return from;
+}
+
+std::string& TTextRows::Copy() {
+    if (copiesUsed_ == copies_.size()) copies_.emplace_back();
+    std::string& copy = copies_[copiesUsed_++];
+    copy.clear();
+    return copy;
+}
+
+std::string_view TTextRows::ReadCell() {
+    const std::size_t start = at_;
+    if (start >= text_.size() || text_[start] != '"') {
+        at_ = PlainEnd(start);
+        return text_.substr(start, at_ - start);
+    }
+    // A quoted cell: find its closing quote, noting whether any quote inside is doubled.
+    bool doubled = false;
+    std::size_t close = start + 1;
+    for (;; ++close) {
+        close = text_.find('"', close);
+        if (close == std::string_view::npos) {
+            // Never closed: the quote was the text's own.
+            at_ = PlainEnd(start);
+            return text_.substr(start, at_ - start);
+        }
+        if (close + 1 < text_.size() && text_[close + 1] == '"') {
+            doubled = true;
+            ++close;
+            continue;
+        }
+        break;
+    }
+    const std::string_view inside = text_.substr(start + 1, close - start - 1);
+    at_ = PlainEnd(close + 1);
+    const std::string_view after = text_.substr(close + 1, at_ - close - 1);
+    if (!doubled && after.empty()) return inside;
+    std::string& copy = Copy();
+    for (std::size_t i = 0; i < inside.size(); ++i) {
+        copy.push_back(inside[i]);
+        if (inside[i] == '"') ++i;  // the second of a doubled pair
+    }
+    copy.append(after);
+    return copy;
+}
 
 std::string CellsAsText(const TPrinterTable& table, const TCellRange& cells) {
     CheckColumns(cells);
@@ -247,7 +235,7 @@ TCellRange PasteText(TPrinterTable& table, int col, int row, std::string_view te
     // First the whole text is measured, so that a paste that does not fit changes nothing.
     int width = 0;
     std::int64_t rows = 0;
-    for (TRowReader reader(text); reader.NextRow(cells);) {
+    for (TTextRows reader(text); reader.Next(cells);) {
         width = std::max(width, static_cast<int>(std::min<std::size_t>(
                                     cells.size(), std::numeric_limits<int>::max())));
         ++rows;
@@ -265,6 +253,6 @@ TCellRange PasteText(TPrinterTable& table, int col, int row, std::string_view te
     if (end > table.RowCount()) table.SetRowCount(static_cast<int>(end));
     TPrinterTable::TBatch batch(table);
     int r = row;
-    for (TRowReader reader(text); reader.NextRow(cells); ++r) table.SetCells(col, r, cells);
+    for (TTextRows reader(text); reader.Next(cells); ++r) table.SetCells(col, r, cells);
     return TCellRange{col, row, col + width - 1, static_cast<int>(end - 1)};
 }

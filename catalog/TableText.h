@@ -4,8 +4,11 @@
 // texts there and takes them from it.
 #pragma once
 
+#include <cstddef>
+#include <deque>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "catalog/Exceptions.h"
 #include "catalog/PrinterTable.h"
@@ -48,6 +51,29 @@ std::string CellsAsHtml(const TPrinterTable& table, const TCellRange& cells);
 // columns from `col` to the last, or when the rows would pass the largest int. Throws
 // std::out_of_range for a column outside 0..5 or a row below 1.
 TCellRange PasteText(TPrinterTable& table, int col, int row, std::string_view text);
+
+// Reads tab-separated text, as PasteText describes it, one row at a time. The cells are views of
+// the text, or of the reader's own copies for quoted cells it had to change (doubled quotes);
+// they stay valid until the next row is read.
+class TTextRows {
+public:
+    explicit TTextRows(std::string_view text);
+
+    // The next row's cells into `cells`; false, with `cells` empty, when no row is left.
+    bool Next(std::vector<std::string_view>& cells);
+
+private:
+    std::size_t PlainEnd(std::size_t from) const;
+    std::string& Copy();
+    std::string_view ReadCell();
+
+    std::string_view text_;
+    std::size_t at_ = 0;
+    bool done_;
+    // A deque keeps each copy where it is while more are added.
+    std::deque<std::string> copies_;
+    std::size_t copiesUsed_ = 0;
+};
 
 // The message of the EPasteError for a text `textColumns` cells wide pasted where only
 // `roomColumns` columns are left.

@@ -9,6 +9,7 @@
 #include "catalog/Exceptions.h"
 #include "ui/Accessibility.h"
 #include "ui/CharacterBoundary.h"
+#include "ui/QtTranslation.h"
 
 // Outside any namespace, as Q_INIT_RESOURCE needs. The icons live in the ui static library,
 // whose resource initialiser the linker would otherwise drop.
@@ -19,6 +20,7 @@ static void InitResources() {
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
     InitResources();
     InstallAccessibility();
+    InstallQtTranslation(*this);
     setDesktopFileName(QStringLiteral(PRINTER_CATALOG_APP_ID));
     // Only the sizes a title bar and a task bar draw: the window passes every size it holds to
     // the window system at show(). Menus and launchers take the larger ones from the installed

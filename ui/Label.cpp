@@ -1,6 +1,9 @@
 #include "ui/Label.h"
 
 #include <QAccessible>
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QPaintEvent>
@@ -11,8 +14,14 @@
 #include "ui/VisiblePrefix.h"
 
 TLabel::TLabel(QWidget* parent)
-    : QWidget(parent), widths_(std::make_unique<TLineWidthCache>(font())) {
+    : QWidget(parent),
+      widths_(std::make_unique<TLineWidthCache>(font())),
+      copyAction_(new QAction(QStringLiteral("Копировать"), this)) {
     setAutoFillBackground(true);
+    copyAction_->setEnabled(false);
+    connect(copyAction_, &QAction::triggered, this, &TLabel::CopyText);
+    addAction(copyAction_);
+    setContextMenuPolicy(Qt::ActionsContextMenu);
     SplitLines();
     AdjustSize();
 }
@@ -22,6 +31,7 @@ TLabel::~TLabel() = default;
 void TLabel::setText(const QString& text) {
     if (text == text_) return;
     text_ = text;
+    copyAction_->setEnabled(!text_.isEmpty());
     SplitLines();
     AdjustSize();
     update();
@@ -38,6 +48,11 @@ QStringView TLabel::Line(int index) const {
                               ? lineStarts_[static_cast<std::size_t>(index) + 1] - 1
                               : textEnd_;
     return QStringView(text_).sliced(start, end - start);
+}
+
+void TLabel::CopyText() const {
+    QString text = text_;
+    QGuiApplication::clipboard()->setText(text.replace(u'\r', u'\n'));
 }
 
 QSize TLabel::sizeHint() const {

@@ -1,7 +1,9 @@
 // A label of plain text in lines, as the result list shows it: each carriage return starts a
 // line, two in a row leave an empty one, and nothing is wrapped. It sizes itself to its text, as
 // wide as the longest line and as high as the lines, and paints only the lines in view, so a
-// list of hundreds of thousands of lines costs about as much as measuring it once.
+// list of hundreds of thousands of lines costs about as much as measuring it once. Its context
+// menu's «Копировать» copies the whole text, also the lines cut off where it does not fit, with
+// a line feed for each line break.
 #pragma once
 
 #include <QString>
@@ -10,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+class QAction;
 class TLineWidthCache;
 
 class TLabel : public QWidget {
@@ -29,6 +32,11 @@ public:
 
     QSize sizeHint() const override;
 
+    // The whole text to the clipboard, each carriage return a line feed.
+    void CopyText() const;
+    // The context menu's «Копировать»; disabled while the text is empty.
+    QAction* CopyAction() const { return copyAction_; }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -43,4 +51,5 @@ private:
     qsizetype textEnd_ = 0;
     QSize textSize_;
     std::unique_ptr<TLineWidthCache> widths_;
+    QAction* copyAction_;
 };

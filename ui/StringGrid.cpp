@@ -1,12 +1,15 @@
 #include "ui/StringGrid.h"
 
 #include <QApplication>
+#include <QHelpEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
 
+#include "ui/CellToolTip.h"
 #include "ui/GridCellDelegate.h"
+#include "ui/GridClipboard.h"
 #include "ui/GridHeader.h"
 #include "ui/PrinterTableModel.h"
 
@@ -31,7 +34,9 @@ bool IsNavigationKey(int key) {
 }  // namespace
 
 TStringGrid::TStringGrid(QWidget* parent)
-    : QTableView(parent), model_(new TPrinterTableModel(this)) {
+    : QTableView(parent),
+      model_(new TPrinterTableModel(this)),
+      clipboard_(new TGridClipboard(*this)) {
     setHorizontalHeader(new TGridHeader(this));
     setItemDelegate(new TGridCellDelegate(this));
     const TPrinterTable& table = Table();
@@ -124,7 +129,24 @@ QModelIndex TStringGrid::moveCursor(CursorAction cursorAction, Qt::KeyboardModif
     return QTableView::moveCursor(cursorAction, modifiers);
 }
 
+void TStringGrid::ShowCell(int col, int row) {
+    const QModelIndex cell = model_->index(row - Table().FixedRows(), col);
+    if (!cell.isValid()) return;
+    setCurrentIndex(cell);
+    scrollTo(cell);
+    emit CellShown(col, row);
+}
+
+bool TStringGrid::viewportEvent(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        ShowCellToolTip(*this, *static_cast<QHelpEvent*>(event));
+        return true;
+    }
+    return QTableView::viewportEvent(event);
+}
+
 void TStringGrid::keyPressEvent(QKeyEvent* event) {
+    if (state() != EditingState && clipboard_->KeyPress(event)) return;
     const Qt::KeyboardModifiers modifiers = event->modifiers();
     switch (event->key()) {
         case Qt::Key_Tab:
@@ -159,8 +181,9 @@ void TStringGrid::keyPressEvent(QKeyEvent* event) {
             selectionModel()->select(currentIndex(), QItemSelectionModel::ClearAndSelect);
         return;
     }
+    // The first character whole: one beyond the Basic Multilingual Plane comes as two halves.
     const QString text = event->text();
-    if (!text.isEmpty() && text.front().isPrint() &&
+    if (!text.isEmpty() && QChar::isPrint(text.toUcs4().front()) &&
         !(modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
         edit(currentIndex(), AnyKeyPressed, event);
         event->accept();

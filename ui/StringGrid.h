@@ -5,6 +5,7 @@
 
 #include <QTableView>
 
+class TGridClipboard;
 class TPrinterTable;
 class TPrinterTableModel;
 
@@ -18,6 +19,17 @@ public:
     TPrinterTable& Table();
     const TPrinterTable& Table() const;
 
+    // Ctrl+C, Ctrl+X, Ctrl+V, Delete and Ctrl+A outside the cell editor.
+    TGridClipboard& Clipboard() { return *clipboard_; }
+
+    // Makes the data cell (col, row), numbered as the table numbers it, the current cell and
+    // scrolls it into view; the cell a failed search stopped at.
+    void ShowCell(int col, int row);
+
+signals:
+    // ShowCell has made (col, row) current.
+    void CellShown(int col, int row);
+
 protected:
     // Tab and Shift+Tab, from the grid or from its editor, all end here as MoveNext and
     // MovePrevious (QWidget takes Tab with Shift for Shift+Tab on its way to focusNextPrevChild);
@@ -28,6 +40,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     void updateGeometries() override;
+    bool viewportEvent(QEvent* event) override;
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
                                                          const QEvent* event) const override;
 
@@ -38,6 +51,7 @@ private:
     void KeepWholeCells();
 
     TPrinterTableModel* model_;
+    TGridClipboard* clipboard_;
     // The column of the current cell while its row is being removed.
     int columnOfRemovedCurrent_ = -1;
 };

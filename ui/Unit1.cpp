@@ -1,22 +1,27 @@
 #include "ui/Unit1.h"
 
+#include <QApplication>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QVBoxLayout>
 #include <QWindow>
 #include <algorithm>
 #include <limits>
 
+#include "catalog/Exceptions.h"
 #include "catalog/PrinterSearch.h"
 #include "catalog/PrinterTable.h"
 #include "ui/Application.h"
+#include "ui/BusyCursor.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
 #include "ui/Panel.h"
 #include "ui/StringGrid.h"
+#include "ui/WindowParts.h"
 
 namespace {
 
@@ -151,6 +156,12 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     TApplication::Connect(Button3, &TButton::clicked, this, &TForm1::Button3Click);
     TApplication::Connect(Button4, &TButton::clicked, this, &TForm1::Button4Click);
 
+    // F6 anywhere in the window, the cell editor included, moves to the next part of it.
+    auto* nextPart = new QShortcut(QKeySequence(Qt::Key_F6), this);
+    auto* previousPart = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F6), this);
+    TApplication::Connect(nextPart, &QShortcut::activated, this, &TForm1::FocusNextPart);
+    TApplication::Connect(previousPart, &QShortcut::activated, this, &TForm1::FocusPreviousPart);
+
     // Until the window manager has framed the window its frame is unknown; FitToFrame then
     // takes it off, so that the frame is included in the window's size.
     const QRect frame = FrameOn(*screen());
@@ -176,12 +187,38 @@ void TForm1::Button2Click() {
 
 void TForm1::Button3Click() {
     Label5->setText(QString());
-    Label5->setText(QString::fromStdString(FindPrinters(
-        StringGrid1->Table(), Edit1->text().toStdString(), Edit2->text().toStdString())));
+    try {
+        const TBusyCursor busy(StringGrid1->Table().RowCount());
+        Label5->setText(QString::fromStdString(FindPrinters(
+            StringGrid1->Table(), Edit1->text().toStdString(), Edit2->text().toStdString())));
+    } catch (const EConvertError& e) {
+        // The error goes on to the error box; the cell it names is where the user goes next.
+        if (e.Cell()) StringGrid1->ShowCell(e.Cell()->col, e.Cell()->row);
+        throw;
+    }
 }
 
 void TForm1::Button4Click() {
     FillTable(StringGrid1->Table());
+}
+
+void TForm1::FocusNextPart() {
+    FocusPart(true);
+}
+
+void TForm1::FocusPreviousPart() {
+    FocusPart(false);
+}
+
+void TForm1::FocusPart(bool forward) {
+    const std::vector<TWindowPart> parts = {
+        {{StringGrid1}, StringGrid1},
+        {{Panel1}, Edit1},
+        {{Button1, Button2, Button4}, Button1},
+    };
+    // An open cell editor closes as the focus leaves it, its text already in the cell.
+    if (QWidget* entry = NextPartEntry(parts, QApplication::focusWidget(), forward))
+        entry->setFocus(Qt::ShortcutFocusReason);
 }
 
 QRect TForm1::FrameOn(const QScreen& screen) const {

@@ -44,6 +44,10 @@ public Q_SLOTS:
     void Button2Click();
     void Button3Click();
     void Button4Click();
+    // F6 and Shift+F6: the focus to the next or the previous part of the window (the table,
+    // the search panel, the buttons under the table).
+    void FocusNextPart();
+    void FocusPreviousPart();
 
 protected:
     bool event(QEvent* event) override;
@@ -58,6 +62,7 @@ private:
     // only where even the designed size does not fit.
     QRect FrameOn(const QScreen& screen) const;
     void FitToFrame();
+    void FocusPart(bool forward);
 
     int textHeight_ = 13;
     // The window's outer size, frame included, that FitToFrame keeps once the frame is known.

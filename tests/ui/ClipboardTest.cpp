@@ -1,0 +1,288 @@
+// The table's clipboard keys, pressed in the shown window as a user presses them, and what the
+// clipboard and the table hold afterwards.
+#include "ui/GridClipboard.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QClipboard>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QSignalSpy>
+#include <QTest>
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "catalog/TableText.h"
+#include "tests/ui/ErrorBoxWatcher.h"
+#include "tests/ui/FormDriver.h"
+
+namespace {
+
+// Whether a cell editor is open in `grid`.
+bool EditorOpen(const QWidget& grid) {
+    const QList<QLineEdit*> editors = grid.findChildren<QLineEdit*>();
+    return std::any_of(editors.begin(), editors.end(),
+                       [](const QLineEdit* editor) { return editor->isVisible(); });
+}
+
+struct TKey {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+};
+
+struct TCellText {
+    int row;
+    int col;
+    std::string text;
+};
+
+constexpr TKey kCopy{Qt::Key_C, Qt::ControlModifier};
+constexpr TKey kCut{Qt::Key_X, Qt::ControlModifier};
+constexpr TKey kPaste{Qt::Key_V, Qt::ControlModifier};
+constexpr TKey kDelete{Qt::Key_Delete};
+constexpr TKey kSelectAll{Qt::Key_A, Qt::ControlModifier};
+constexpr TKey kDown{Qt::Key_Down, Qt::ShiftModifier};
+constexpr TKey kRight{Qt::Key_Right, Qt::ShiftModifier};
+
+QString ClipboardText() {
+    return QGuiApplication::clipboard()->text();
+}
+
+class ClipboardTest : public ::testing::Test, protected TFormDriver {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(Show());
+        Click(form.Button4);
+        GoTo(1, 0);
+    }
+
+    // The cell keys reach the grid itself: no editor is open and none opened.
+    void ExpectNoEditor() {
+        EXPECT_FALSE(EditorOpen(*form.StringGrid1));
+        // After an error box the window may take a moment to get the keyboard back.
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return QApplication::focusWidget() == form.StringGrid1; }));
+    }
+
+    // Makes (row, col) the current cell with nothing else selected, the table in the focus.
+    void GoTo(int row, int col) {
+        form.StringGrid1->setFocus();
+        form.StringGrid1->setCurrentIndex(CellIndex(*form.StringGrid1, row, col));
+    }
+};
+
+TEST_F(ClipboardTest, KeysCopyCutPasteAndEmptyTheCells) {
+    const std::string hpName(SamplePrinter(kHpRow)[kNameCol]);
+    struct TCase {
+        int line;
+        int row, col;             // the cell clicked first
+        std::vector<TKey> keys;   // then these keys, in order
+        QString clipboardBefore;  // what the clipboard held before, for a paste
+        std::optional<QString> clipboardAfter;
+        std::vector<TCellText> cells;  // cells that must read so afterwards
+        int rowCount;
+        QString box;  // the error box's text, if one comes up
+    } const cases[] = {
+        {__LINE__, 1, 1, {kCopy}, {}, "HP\n", {{1, 1, "HP"}}, 3, {}},
+        {__LINE__,
+         1,
+         1,
+         {kRight, kDown, kCopy},
+         {},
+         "HP\tЛазерный\nRICOH\tЛазерный\n",
+         {{1, 1, "HP"}},
+         3,
+         {}},
+        // The selection stretched upwards and to the left copies the same rectangle.
+        {__LINE__,
+         2,
+         2,
+         {{Qt::Key_Left, Qt::ShiftModifier}, {Qt::Key_Up, Qt::ShiftModifier}, kCopy},
+         {},
+         "HP\tЛазерный\nRICOH\tЛазерный\n",
+         {},
+         3,
+         {}},
+        {__LINE__,
+         1,
+         3,
+         {kRight, kRight, kCut},
+         {},
+         "18\t5599\t3\n",
+         {{1, 3, ""}, {1, 4, ""}, {1, 5, ""}, {1, 2, "Лазерный"}},
+         3,
+         {}},
+        {__LINE__,
+         1,
+         0,
+         {kDown, kDelete},
+         "untouched",
+         "untouched",
+         {{1, 0, ""}, {2, 0, ""}, {1, 1, "HP"}},
+         3,
+         {}},
+        {__LINE__,
+         2,
+         4,
+         {kPaste},
+         "1\t2\n3\t4\n",
+         std::nullopt,
+         {{2, 4, "1"}, {2, 5, "2"}, {3, 4, "3"}, {3, 5, "4"}, {3, 0, "Принтер EPSON L800"}},
+         4,
+         {}},
+        // Past the end: rows are added, and the samples out of view show in their other cells.
+        {__LINE__,
+         2,
+         0,
+         {kPaste},
+         "a\r\nb\r\nc\r\nd\r\n",
+         std::nullopt,
+         {{2, 0, "a"}, {5, 0, "d"}, {5, 1, "SAMSUNG"}},
+         6,
+         {}},
+        // A selection pastes at its top left.
+        {__LINE__, 2, 1, {{Qt::Key_Up, Qt::ShiftModifier}, kPaste}, "x", std::nullopt,
+         {{1, 1, "x"}, {2, 1, "RICOH"}}, 3, {}},
+        {__LINE__,
+         1,
+         4,
+         {kPaste},
+         "1\t2\t3\n",
+         std::nullopt,
+         {{1, 4, "5599"}, {1, 5, "3"}},
+         3,
+         QString::fromStdString(TooWideMessage(3, 2))},
+        {__LINE__, 1, 0, {kPaste}, "", "", {{1, 0, hpName}}, 3, {}},
+        {__LINE__,
+         1,
+         0,
+         {kSelectAll, kCopy},
+         {},
+         "Принтер HP LaserJet Pro P1102S\tHP\tЛазерный\t18\t5599\t3\n"
+         "Принтер RICOH SP 100\tRICOH\tЛазерный\t13\t2999\t1\n",
+         {},
+         3,
+         {}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.line);
+        FillTable(Table());
+        while (Table().RowCount() > 3) DeleteRow(Table());
+        GoTo(c.row, c.col);
+        QGuiApplication::clipboard()->setText(c.clipboardBefore);
+        TErrorBoxWatcher user;
+        for (const TKey& key : c.keys) {
+            Press(key.key, key.modifiers);
+            ExpectNoEditor();
+        }
+        if (c.clipboardAfter) EXPECT_EQ(ClipboardText(), *c.clipboardAfter);
+        for (const TCellText& cell : c.cells) {
+            EXPECT_EQ(Table().Cell(cell.col, cell.row), cell.text)
+                << "row " << cell.row << ", column " << cell.col;
+        }
+        EXPECT_EQ(Table().RowCount(), c.rowCount);
+        EXPECT_EQ(user.Count(), c.box.isEmpty() ? 0 : 1);
+        if (!c.box.isEmpty()) EXPECT_EQ(user.Last().text, c.box);
+    }
+}
+
+TEST_F(ClipboardTest, CopiesAnHtmlTableBesideTheText) {
+    Table().SetCell(kNameCol, 1, "<b>&</b>");
+    Press(Qt::Key_Right, Qt::ShiftModifier);
+    Press(Qt::Key_C, Qt::ControlModifier);
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(data, nullptr);
+    EXPECT_TRUE(data->hasHtml());
+    EXPECT_TRUE(data->html().contains(u"<table>\n<tr><td>&lt;b&gt;&amp;&lt;/b&gt;</td><td>HP</td>"
+                                      u"</tr>\n</table>"))
+        << data->html().toStdString();
+}
+
+TEST_F(ClipboardTest, CellsCopiedPasteBackByteForByte) {
+    const std::string texts[] = {
+        "tab\there",     "two\nlines",  "cr\rlf\r\n", "\"quoted\"", "say \"\"",    "\"",
+        "  spaces  ",    "",            "Лазерный",   "😀 emoji",   "trailing\"", "a\t\"b\nc",
+        "\"\t\"\n\"\"\"", "<td>&amp;", "x",
+    };
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text);
+        Table().SetCell(kTypeCol, 1, text);
+        Table().SetCell(kSpeedCol, 1, text + "+");
+        GoTo(1, kTypeCol);
+        Press(Qt::Key_Right, Qt::ShiftModifier);
+        Press(Qt::Key_C, Qt::ControlModifier);
+        GoTo(2, kNameCol);
+        Press(Qt::Key_V, Qt::ControlModifier);
+        ExpectNoEditor();
+        EXPECT_EQ(Table().Cell(kNameCol, 2), text);
+        EXPECT_EQ(Table().Cell(kMakerCol, 2), text + "+");
+        EXPECT_EQ(Table().RowCount(), 3);
+    }
+}
+
+TEST_F(ClipboardTest, KeysInTheEditorStayTheEditors) {
+    Press(Qt::Key_F2);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    QGuiApplication::clipboard()->setText(QStringLiteral("a\tb"));
+    Press(Qt::Key_A, Qt::ControlModifier);
+    Press(Qt::Key_V, Qt::ControlModifier);
+    // The line edit's paste: the whole text into the one cell, the next cell untouched.
+    EXPECT_EQ(Table().Cell(kNameCol, 1), "a\tb");
+    EXPECT_EQ(Table().Cell(kMakerCol, 1), "HP");
+}
+
+TEST_F(ClipboardTest, APasteIsSelectedAndToldOnce) {
+    QAbstractItemModelTester tester(form.StringGrid1->model(),
+                                    QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QSignalSpy pasted(&form.StringGrid1->Clipboard(), &TGridClipboard::Pasted);
+    QSignalSpy changed(form.StringGrid1->model(), &QAbstractItemModel::dataChanged);
+    GoTo(2, kMakerCol);
+    Paste(QStringLiteral("1\t2\n3\t4\n5\t6\n"));
+    ASSERT_EQ(pasted.count(), 1);
+    EXPECT_EQ(pasted.first().first().value<TCellRange>(),
+              (TCellRange{kMakerCol, 2, kTypeCol, 4}));
+    EXPECT_EQ(changed.count(), 1);
+    const QModelIndexList selected = form.StringGrid1->selectionModel()->selectedIndexes();
+    EXPECT_EQ(selected.size(), 6);
+    EXPECT_EQ(CurrentCell(*form.StringGrid1), std::pair(2, kMakerCol));
+}
+
+// The pointer is busy while a large paste or copy runs, and back to normal afterwards.
+TEST_F(ClipboardTest, ShowsTheBusyPointerWhileALargePasteOrCopyRuns) {
+    std::optional<Qt::CursorShape> duringPaste;
+    std::optional<Qt::CursorShape> duringCopy;
+    const auto shape = [] {
+        const QCursor* cursor = QGuiApplication::overrideCursor();
+        return cursor != nullptr ? cursor->shape() : Qt::ArrowCursor;
+    };
+    QObject::connect(form.StringGrid1->model(), &QAbstractItemModel::dataChanged,
+                     form.StringGrid1, [&] { duringPaste = shape(); });
+    QObject::connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, form.StringGrid1,
+                     [&] { duringCopy = shape(); });
+    std::string rows;
+    for (int i = 0; i < 20'000; ++i) rows += "a\tb\tc\t1\t2\t3\n";
+    GoTo(1, 0);
+    QGuiApplication::clipboard()->setText(QString::fromStdString(rows));
+    duringCopy.reset();
+    Press(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(duringPaste, Qt::WaitCursor);
+    EXPECT_EQ(Table().RowCount(), 20'001);
+    Press(Qt::Key_A, Qt::ControlModifier);
+    Press(Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(duringCopy, Qt::WaitCursor);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+
+    // A small one leaves the pointer alone.
+    GoTo(1, 0);
+    Press(Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(duringCopy, Qt::ArrowCursor);
+}
+
+}  // namespace

@@ -1,0 +1,212 @@
+// What the window adds for the keyboard and for long texts, driven with real key and mouse
+// events in the shown window: F6 between its parts, a failed search taking the user to its
+// cell, characters beyond the BMP typed into a cell, whole texts in tool tips and from the
+// result list's context menu, and Qt's own texts in Russian.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <algorithm>
+#include <QApplication>
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QHelpEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTest>
+#include <QToolTip>
+#include <memory>
+
+#include "tests/ui/ErrorBoxWatcher.h"
+#include "tests/ui/FormDriver.h"
+#include "ui/CellToolTip.h"
+
+namespace {
+
+// Whether a cell editor is open in `grid`.
+bool EditorOpen(const QWidget& grid) {
+    const QList<QLineEdit*> editors = grid.findChildren<QLineEdit*>();
+    return std::any_of(editors.begin(), editors.end(),
+                       [](const QLineEdit* editor) { return editor->isVisible(); });
+}
+
+class WindowKeysTest : public ::testing::Test, protected TFormDriver {
+protected:
+    void SetUp() override { ASSERT_TRUE(Show()); }
+
+    // A printer that any search reads without a conversion error.
+    void FillRow(int row) {
+        const char* const texts[] = {"name", "maker", "type", "1", "1", "1"};
+        for (int col = 0; col < kPrinterColumnCount; ++col) Table().SetCell(col, row, texts[col]);
+    }
+};
+
+bool HasCyrillic(const QString& text) {
+    return std::any_of(text.begin(), text.end(),
+                       [](QChar c) { return c.script() == QChar::Script_Cyrillic; });
+}
+
+TEST_F(WindowKeysTest, F6AndShiftF6MoveBetweenTheThreeParts) {
+    struct TCase {
+        int line;
+        QWidget* from;
+        bool editing;  // with the cell editor open
+        Qt::KeyboardModifiers modifiers;
+        QWidget* to;
+    } const cases[] = {
+        {__LINE__, form.StringGrid1, false, Qt::NoModifier, form.Edit1},
+        {__LINE__, form.StringGrid1, true, Qt::NoModifier, form.Edit1},
+        {__LINE__, form.Edit1, false, Qt::NoModifier, form.Button1},
+        {__LINE__, form.Edit2, false, Qt::NoModifier, form.Button1},
+        {__LINE__, form.Button3, false, Qt::NoModifier, form.Button1},
+        {__LINE__, form.Button1, false, Qt::NoModifier, form.StringGrid1},
+        {__LINE__, form.Button4, false, Qt::NoModifier, form.StringGrid1},
+        {__LINE__, form.StringGrid1, false, Qt::ShiftModifier, form.Button1},
+        {__LINE__, form.StringGrid1, true, Qt::ShiftModifier, form.Button1},
+        {__LINE__, form.Button2, false, Qt::ShiftModifier, form.Edit1},
+        {__LINE__, form.Edit2, false, Qt::ShiftModifier, form.StringGrid1},
+        {__LINE__, form.Button3, false, Qt::ShiftModifier, form.StringGrid1},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.line);
+        c.from->setFocus(Qt::OtherFocusReason);
+        if (c.editing) {
+            ClickCell(1, kNameCol);
+            Type(QStringLiteral("Лазер"));
+            ASSERT_TRUE(EditorOpen(*form.StringGrid1));
+        }
+        Press(Qt::Key_F6, c.modifiers);
+        EXPECT_EQ(QApplication::focusWidget(), c.to)
+            << QApplication::focusWidget()->objectName().toStdString();
+        if (c.editing) {
+            EXPECT_FALSE(EditorOpen(*form.StringGrid1));
+            EXPECT_EQ(Table().Cell(kNameCol, 1), "Лазер");
+        }
+    }
+}
+
+TEST_F(WindowKeysTest, TabAndCtrlTabStayInTheTable) {
+    for (const Qt::KeyboardModifiers modifiers :
+         {Qt::KeyboardModifiers(Qt::NoModifier), Qt::KeyboardModifiers(Qt::ControlModifier),
+          Qt::KeyboardModifiers(Qt::ShiftModifier)}) {
+        form.StringGrid1->setFocus();
+        Press(Qt::Key_Tab, modifiers);
+        EXPECT_EQ(QApplication::focusWidget(), form.StringGrid1);
+    }
+}
+
+TEST_F(WindowKeysTest, AFailedSearchMakesItsCellCurrent) {
+    struct TCase {
+        int line;
+        int badRow;
+        int badCol;
+        std::pair<int, int> current;  // afterwards, as (row, column)
+    } const cases[] = {
+        {__LINE__, 3, kPriceCol, {3, kPriceCol}},
+        {__LINE__, 1, kSpeedCol, {1, kSpeedCol}},
+        // A bad maximum price names no cell: the current cell stays where it was.
+        {__LINE__, 0, 0, {2, kNameCol}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.line);
+        Click(form.Button4);
+        for (int i = 0; i < 40; ++i) Click(form.Button1);
+        for (int row = kSampleRowCount + 1; row < Table().RowCount(); ++row) FillRow(row);
+        if (c.badRow > 0) Table().SetCell(c.badCol, c.badRow, "x");
+        form.Edit1->clear();
+        form.Edit2->clear();
+        ClickCell(2, kNameCol);
+        // Scrolled away from the bad cell, which must come back into view.
+        form.StringGrid1->scrollToBottom();
+        TErrorBoxWatcher user;
+        Search(form, QStringLiteral("Лазерный"), c.badRow > 0 ? QStringLiteral("6000") : "y");
+        ASSERT_EQ(user.Count(), 1);
+        EXPECT_EQ(user.Last().text, c.badRow > 0 ? QStringLiteral("'x' is not a valid integer value.")
+                                                 : QStringLiteral("'y' is not a valid integer value."));
+        EXPECT_EQ(CurrentCell(*form.StringGrid1), c.current);
+        const QRect cell = form.StringGrid1->visualRect(form.StringGrid1->currentIndex());
+        if (c.badRow > 0) EXPECT_TRUE(form.StringGrid1->viewport()->rect().contains(cell));
+        // The focus goes back to the button pressed, once the window has the keyboard again.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == form.Button3; }));
+        while (Table().RowCount() > 3) Click(form.Button2);
+        if (c.badRow > 0) FillTable(Table());
+    }
+}
+
+TEST_F(WindowKeysTest, ACharacterBeyondTheBmpOpensTheEditorWithIt) {
+    for (const QString& typed : {QStringLiteral("😀"), QStringLiteral("𝔸"), QStringLiteral("a")}) {
+        SCOPED_TRACE(typed.toStdString());
+        form.StringGrid1->setFocus();
+        form.StringGrid1->setCurrentIndex(CellIndex(*form.StringGrid1, 2, kMakerCol));
+        ASSERT_FALSE(EditorOpen(*form.StringGrid1));
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, typed);
+        QApplication::sendEvent(QApplication::focusWidget(), &press);
+        EXPECT_TRUE(EditorOpen(*form.StringGrid1));
+        EXPECT_EQ(Table().Cell(kMakerCol, 2), typed.toStdString());
+        Press(Qt::Key_Return);
+    }
+}
+
+TEST_F(WindowKeysTest, ACutOffCellShowsItsWholeTextInAToolTip) {
+    const QString longName = QStringLiteral("Принтер HP LaserJet Pro P1102S с очень длинным именем");
+    Table().SetCell(kNameCol, 1, longName.toStdString());
+    Table().SetCell(kNameCol, 2, "HP");
+    struct TCase {
+        int line;
+        int row;
+        int col;
+        bool tip;
+    } const cases[] = {
+        {__LINE__, 1, kNameCol, true},
+        {__LINE__, 2, kNameCol, false},
+        {__LINE__, 2, kTypeCol, false},  // empty
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.line);
+        QToolTip::hideText();
+        ASSERT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }));
+        const QPoint at = CellCentre(*form.StringGrid1, c.row, c.col);
+        QHelpEvent help(QEvent::ToolTip, at, form.StringGrid1->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(form.StringGrid1->viewport(), &help);
+        EXPECT_EQ(CellTextCutOff(*form.StringGrid1, c.row - 1, c.col), c.tip);
+        EXPECT_EQ(QToolTip::isVisible(), c.tip);
+        if (c.tip) EXPECT_TRUE(QToolTip::text().contains(longName)) << QToolTip::text().toStdString();
+    }
+    QToolTip::hideText();
+}
+
+TEST_F(WindowKeysTest, TheResultListCopiesItsWholeTextWithLineFeeds) {
+    Click(form.Button4);
+    for (int i = 0; i < 3; ++i) Click(form.Button1);
+    Search(form, QStringLiteral("Лазерный"), QStringLiteral("60000"));
+    QAction* copy = form.Label5->CopyAction();
+    ASSERT_EQ(form.Label5->actions(), QList<QAction*>{copy});
+    EXPECT_EQ(form.Label5->contextMenuPolicy(), Qt::ActionsContextMenu);
+    EXPECT_EQ(copy->text(), QStringLiteral("Копировать"));
+    ASSERT_TRUE(copy->isEnabled());
+    QGuiApplication::clipboard()->clear();
+    copy->trigger();
+    QString expected = SampleEntries({kHpRow, kRicohRow});
+    expected.replace(u'\r', u'\n');
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), expected);
+
+    Search(form, QStringLiteral("нет такого"), QStringLiteral("1"));
+    EXPECT_FALSE(copy->isEnabled());
+}
+
+TEST(QtTexts, AreRussian) {
+    // The cell editor's and the fields' context menus.
+    QLineEdit edit;
+    edit.setText(QStringLiteral("text"));
+    const std::unique_ptr<QMenu> menu(edit.createStandardContextMenu());
+    QStringList texts;
+    for (const QAction* action : menu->actions()) {
+        if (!action->isSeparator()) texts << action->text().section(u'\t', 0, 0);
+    }
+    ASSERT_FALSE(texts.isEmpty());
+    EXPECT_NE(texts.front(), QStringLiteral("&Undo"));
+    EXPECT_TRUE(texts.contains(QCoreApplication::translate("QLineEdit", "&Copy")));
+    EXPECT_NE(QCoreApplication::translate("QLineEdit", "&Copy"), QStringLiteral("&Copy"));
+    EXPECT_TRUE(HasCyrillic(texts.front())) << texts.join(u',').toStdString();
+}
+
+}  // namespace

@@ -1,0 +1,53 @@
+#include "ui/CellToolTip.h"
+
+#include <QAbstractItemModel>
+#include <QHelpEvent>
+#include <QStyle>
+#include <QTableView>
+#include <QToolTip>
+
+#include "ui/GridLines.h"
+#include "ui/VisiblePrefix.h"
+
+namespace {
+
+// A tip longer than this shows its beginning: a cell may hold megabytes, and a tip is laid out
+// whole.
+constexpr qsizetype kLongestTip = 4000;
+
+QString TextOf(const QTableView& view, const QModelIndex& index) {
+    return view.model()->data(index, Qt::DisplayRole).toString();
+}
+
+bool CutOff(const QTableView& view, const QModelIndex& index, const QString& text) {
+    if (text.isEmpty()) return false;
+    // The room the style leaves for an item's text: the cell inside its lines, less a margin
+    // at either side.
+    const int margin = view.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &view) + 1;
+    const int room = CellContent(view.visualRect(index)).width() - 2 * margin;
+    const QFontMetrics metrics = view.fontMetrics();
+    const QStringView shown = VisiblePrefix(text, metrics, room);
+    return shown.size() < text.size() || metrics.horizontalAdvance(shown.toString()) > room;
+}
+
+}  // namespace
+
+bool CellTextCutOff(const QTableView& view, int row, int column) {
+    const QModelIndex index = view.model()->index(row, column);
+    return index.isValid() && CutOff(view, index, TextOf(view, index));
+}
+
+void ShowCellToolTip(const QTableView& view, const QHelpEvent& event) {
+    const QModelIndex index = view.indexAt(event.pos());
+    const QString text = index.isValid() ? TextOf(view, index) : QString();
+    if (!index.isValid() || !CutOff(view, index, text)) {
+        QToolTip::hideText();
+        return;
+    }
+    // Rich text, so that a long text wraps at the tip's width instead of running off the
+    // screen; its spaces and line breaks are kept as they are.
+    QString shown = text.size() > kLongestTip ? text.first(kLongestTip) + u'…' : text;
+    shown = QStringLiteral("<p style=\"white-space:pre-wrap\">") + shown.toHtmlEscaped() +
+            QStringLiteral("</p>");
+    QToolTip::showText(event.globalPos(), shown, view.viewport(), view.visualRect(index));
+}

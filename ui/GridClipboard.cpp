@@ -1,0 +1,132 @@
+#include "ui/GridClipboard.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "catalog/TableText.h"
+#include "ui/Application.h"
+#include "ui/BusyCursor.h"
+#include "ui/StringGrid.h"
+
+namespace {
+
+qsizetype CellCount(const TCellRange& cells) {
+    return static_cast<qsizetype>(cells.ColCount()) * cells.RowCount();
+}
+
+}  // namespace
+
+TGridClipboard::TGridClipboard(TStringGrid& grid) : QObject(&grid), grid_(grid) {}
+
+bool TGridClipboard::KeyPress(QKeyEvent* event) {
+    if (event->matches(QKeySequence::Copy)) {
+        Copy();
+    } else if (event->matches(QKeySequence::Cut)) {
+        Cut();
+    } else if (event->matches(QKeySequence::Paste)) {
+        Paste();
+    } else if (event->matches(QKeySequence::Delete)) {
+        Clear();
+    } else if (event->matches(QKeySequence::SelectAll)) {
+        grid_.selectAll();
+    } else {
+        return false;
+    }
+    event->accept();
+    return true;
+}
+
+TCellRange TGridClipboard::Cells() const {
+    const int fixed = grid_.Table().FixedRows();
+    const QItemSelection selection = grid_.selectionModel()->selection();
+    // The selection is one rectangle: the grid selects contiguous cells only.
+    if (!selection.isEmpty()) {
+        const QItemSelectionRange& range = selection.first();
+        return TCellRange{range.left(), range.top() + fixed, range.right(),
+                          range.bottom() + fixed};
+    }
+    const QModelIndex current = grid_.currentIndex();
+    if (!current.isValid()) return TCellRange{};
+    return TCellRange{current.column(), current.row() + fixed, current.column(),
+                      current.row() + fixed};
+}
+
+void TGridClipboard::Copy() {
+    const TCellRange cells = Cells();
+    if (!cells.Empty() && CopyCells(cells)) emit Copied(cells);
+}
+
+bool TGridClipboard::CopyCells(const TCellRange& cells) {
+    bool copied = false;
+    TApplication::Guard([&] {
+        const TBusyCursor busy(CellCount(cells));
+        const std::string text = CellsAsText(grid_.Table(), cells);
+        const std::string html = CellsAsHtml(grid_.Table(), cells);
+        auto* data = new QMimeData;
+        data->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+        data->setHtml(QString::fromUtf8(html.data(), static_cast<qsizetype>(html.size())));
+        QGuiApplication::clipboard()->setMimeData(data);
+        copied = true;
+    });
+    return copied;
+}
+
+void TGridClipboard::Cut() {
+    const TCellRange cells = Cells();
+    // Only what is safely on the clipboard is emptied.
+    if (cells.Empty() || !CopyCells(cells)) return;
+    ClearCells(cells);
+    emit CutDone(cells);
+}
+
+void TGridClipboard::Clear() {
+    const TCellRange cells = Cells();
+    if (cells.Empty()) return;
+    ClearCells(cells);
+    emit Cleared(cells);
+}
+
+void TGridClipboard::ClearCells(const TCellRange& cells) {
+    TApplication::Guard([&] {
+        const TBusyCursor busy(CellCount(cells));
+        TPrinterTable& table = grid_.Table();
+        const TPrinterTable::TBatch batch(table);
+        const std::array<std::string_view, kPrinterColumnCount> empty{};
+        const auto width = static_cast<std::size_t>(cells.ColCount());
+        for (int row = cells.firstRow; row <= cells.lastRow; ++row)
+            table.SetCells(cells.firstCol, row, std::span(empty.data(), width));
+    });
+}
+
+void TGridClipboard::Paste() {
+    const TCellRange target = Cells();
+    if (target.Empty()) return;
+    const QString text = QGuiApplication::clipboard()->text();
+    if (text.isEmpty()) return;
+    TCellRange pasted;
+    TApplication::Guard([&] {
+        const TBusyCursor busy(text.size());
+        pasted = PasteText(grid_.Table(), target.firstCol, target.firstRow, text.toStdString());
+    });
+    if (pasted.Empty()) return;
+    Select(pasted);
+    emit Pasted(pasted);
+}
+
+// The cells just pasted are selected, as a spreadsheet selects them; the current cell stays
+// their top left.
+void TGridClipboard::Select(const TCellRange& cells) {
+    const int fixed = grid_.Table().FixedRows();
+    QAbstractItemModel* model = grid_.model();
+    const QModelIndex topLeft = model->index(cells.firstRow - fixed, cells.firstCol);
+    const QModelIndex bottomRight = model->index(cells.lastRow - fixed, cells.lastCol);
+    grid_.selectionModel()->setCurrentIndex(topLeft, QItemSelectionModel::NoUpdate);
+    grid_.selectionModel()->select(QItemSelection(topLeft, bottomRight),
+                                   QItemSelectionModel::ClearAndSelect);
+}

@@ -1,0 +1,47 @@
+// The grid's clipboard, as spreadsheets have it: Ctrl+C copies the selected cells (or the
+// current one) as tab-separated text and as an HTML table, Ctrl+X copies and then empties
+// them, Delete empties them, and Ctrl+V writes tab-separated text from the top left of the
+// selection to the right and down, adding rows at the end as needed. Ctrl+A selects every cell.
+// None of these opens the cell editor; in the editor, its own clipboard keys stay its own.
+#pragma once
+
+#include <QObject>
+
+#include "catalog/PrinterTable.h"
+
+class QKeyEvent;
+class TStringGrid;
+
+class TGridClipboard : public QObject {
+    Q_OBJECT
+
+public:
+    explicit TGridClipboard(TStringGrid& grid);
+
+    // Does what `event` asks for when it is one of the keys above, and then accepts it.
+    // Returns false, leaving the event alone, for every other key.
+    bool KeyPress(QKeyEvent* event);
+
+    void Copy();
+    void Cut();
+    void Paste();
+    void Clear();
+
+    // The cells the keys act on, numbered as the table numbers them: the selection's
+    // rectangle, or the current cell when nothing is selected.
+    TCellRange Cells() const;
+
+signals:
+    // What a key did, for a screen reader to announce; the cells as the table numbers them.
+    void Copied(const TCellRange& cells);
+    void CutDone(const TCellRange& cells);
+    void Cleared(const TCellRange& cells);
+    void Pasted(const TCellRange& cells);
+
+private:
+    bool CopyCells(const TCellRange& cells);
+    void ClearCells(const TCellRange& cells);
+    void Select(const TCellRange& cells);
+
+    TStringGrid& grid_;
+};

@@ -1,0 +1,9 @@
+// Qt's own texts in Russian, as the rest of the window is: the context menus of the fields and
+// of the cell editor, the standard buttons. Loaded whatever the locale says.
+#pragma once
+
+class QCoreApplication;
+
+// Installs Qt's Russian translation (qtbase_ru, from Qt's translations folder) into `app`.
+// Returns false, changing nothing, when it is not installed.
+bool InstallQtTranslation(QCoreApplication& app);
