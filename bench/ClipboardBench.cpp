@@ -38,15 +38,19 @@ constexpr const char* kInsert =
     "VALUES(?, ?, ?, ?, ?, ?, ?)";
 // A text cell as the clipboard quotes it: between double quotes, its own doubled, when it holds
 // a tab, a line break or a double quote.
-#define QUOTED(column)                                                                       \
-    "CASE WHEN instr(" column ", char(9)) OR instr(" column ", char(10)) OR instr(" column \
-    ", char(13)) OR instr(" column ", '\"') THEN '\"' || replace(" column                    \
-    ", '\"', '\"\"') || '\"' ELSE " column " END"
-constexpr const char* kSelect =
-    "SELECT " QUOTED("name") " || char(9) || " QUOTED("manufacturer") " || char(9) || " QUOTED(
-        "type") " || char(9) || speed || char(9) || price || char(9) || quantity || char(10) "
-                "FROM printers WHERE rowid BETWEEN ? AND ? ORDER BY rowid";
-#undef QUOTED
+std::string Quoted(const std::string& column) {
+    return "CASE WHEN instr(" + column + ", char(9)) OR instr(" + column + ", char(10)) OR instr(" +
+           column + ", char(13)) OR instr(" + column + ", '\"') THEN '\"' || replace(" + column +
+           ", '\"', '\"\"') || '\"' ELSE " + column + " END";
+}
+
+// One row's text, as CellsAsText writes it.
+std::string SelectSql() {
+    return "SELECT " + Quoted("name") + " || char(9) || " + Quoted("manufacturer") +
+           " || char(9) || " + Quoted("type") +
+           " || char(9) || speed || char(9) || price || char(9) || quantity || char(10) "
+           "FROM printers WHERE rowid BETWEEN ? AND ? ORDER BY rowid";
+}
 
 class TSqlite {
 public:
@@ -59,7 +63,7 @@ public:
         }
         Execute(kCreate);
         insert_ = Prepare(kInsert);
-        select_ = Prepare(kSelect);
+        select_ = Prepare(SelectSql().c_str());
     }
     ~TSqlite() {
         sqlite3_finalize(insert_);
@@ -169,8 +173,8 @@ TFigures Measure(int rows) {
         if (db.Select(1, rows) != text) Mismatch("SQLite's SELECT and CellsAsText", rows);
         const auto nothing = [] {};
         figures.copy = Median(
-            repetitions, nothing,
-            [&] { benchmark::DoNotOptimize(CellsAsText(source, all)); }, nothing);
+            repetitions, nothing, [&] { benchmark::DoNotOptimize(CellsAsText(source, all)); },
+            nothing);
         figures.copyWithHtml = Median(
             repetitions, nothing,
             [&] {

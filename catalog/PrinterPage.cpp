@@ -1,5 +1,6 @@
 #include "catalog/PrinterPage.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <optional>
@@ -87,12 +88,14 @@ void TPrinterPage::SetCells(int rowInPage, int firstCol, std::span<const std::st
         for (std::string_view cell : row.texts) encoded.append(cell);
     }
     // The numbers are read before the bytes move: a text may lie in this page.
+    // The numeric columns written: numbers[i] for column Speed + i, from `first` to `last`.
     std::array<std::optional<std::int32_t>, kNumericColumnCount> numbers;
     const int firstNumeric = ColumnIndex(TPrinterColumn::Speed);
-    for (std::size_t i = 0; i < texts.size(); ++i) {
-        const int numeric = firstCol + static_cast<int>(i) - firstNumeric;
-        if (numeric >= 0) numbers[numeric] = TryStrToInt(texts[i]);
-    }
+    const int first = std::max(0, firstCol - firstNumeric);
+    const int last = std::min(kNumericColumnCount - 1,
+                              firstCol + static_cast<int>(texts.size()) - 1 - firstNumeric);
+    for (int numeric = first; numeric <= last; ++numeric)
+        numbers[numeric] = TryStrToInt(texts[firstNumeric + numeric - firstCol]);
 
     const std::uint32_t begin = RowBegin(rowInPage);
     ReplaceBytes(begin, rowEnds_[rowInPage] - begin, encoded);
@@ -101,9 +104,7 @@ void TPrinterPage::SetCells(int rowInPage, int firstCol, std::span<const std::st
         for (int i = rowInPage; i < kRows; ++i) rowEnds_[i] += delta;  // wraps when shorter
     }
 
-    for (std::size_t i = 0; i < texts.size(); ++i) {
-        const int numeric = firstCol + static_cast<int>(i) - firstNumeric;
-        if (numeric < 0) continue;
+    for (int numeric = first; numeric <= last; ++numeric) {
         const auto bit = static_cast<std::uint8_t>(1u << numeric);
         const std::optional<std::int32_t>& number = numbers[numeric];
         numbers_[rowInPage][numeric] = number.value_or(0);

@@ -89,8 +89,8 @@ void TPrinterTable::SetCells(int firstCol, int row, std::span<const std::string_
     const int lastCol = firstCol + static_cast<int>(texts.size()) - 1;
     CheckColumn(lastCol);
     // Empty texts are what unwritten cells read.
-    const bool allEmpty = std::all_of(texts.begin(), texts.end(),
-                                      [](std::string_view text) { return text.empty(); });
+    const bool allEmpty =
+        std::all_of(texts.begin(), texts.end(), [](std::string_view text) { return text.empty(); });
     if (allEmpty && !FindPage(row)) return;
     PageFor(row).SetCells(row % kRowsPerPage, firstCol, texts);
     Changed(TCellRange{firstCol, row, lastCol, row});

@@ -48,8 +48,7 @@ TCellRange TGridClipboard::Cells() const {
     // The selection is one rectangle: the grid selects contiguous cells only.
     if (!selection.isEmpty()) {
         const QItemSelectionRange& range = selection.first();
-        return TCellRange{range.left(), range.top() + fixed, range.right(),
-                          range.bottom() + fixed};
+        return TCellRange{range.left(), range.top() + fixed, range.right(), range.bottom() + fixed};
     }
     const QModelIndex current = grid_.currentIndex();
     if (!current.isValid()) return TCellRange{};

@@ -3,9 +3,9 @@
 #include <QAccessible>
 #include <QAction>
 #include <QClipboard>
-#include <QGuiApplication>
 #include <QEvent>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QPaintEvent>
 #include <QPainter>
 #include <algorithm>

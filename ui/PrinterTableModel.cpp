@@ -90,7 +90,8 @@ void TPrinterTableModel::CellChanged(int col, int row) {
 
 void TPrinterTableModel::CellsChanged(const TCellRange& cells) {
     const int fixed = table_.FixedRows();
-    if (cells.firstRow < fixed) emit headerDataChanged(Qt::Horizontal, cells.firstCol, cells.lastCol);
+    if (cells.firstRow < fixed)
+        emit headerDataChanged(Qt::Horizontal, cells.firstCol, cells.lastCol);
     const int first = std::max(cells.firstRow, fixed);
     const int last = std::min(cells.lastRow, table_.RowCount() - 1);
     if (first > last) return;

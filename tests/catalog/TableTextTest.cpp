@@ -64,7 +64,9 @@ TEST(TableText, CopiesCellsAsSpreadsheetsQuoteThem) {
         {__LINE__, {{"cr\rhere"}}, "\"cr\rhere\"\n"},
         {__LINE__, {{"say \"hi\""}}, "\"say \"\"hi\"\"\"\n"},
         {__LINE__, {{"\""}}, "\"\"\"\"\n"},
-        {__LINE__, {{"Принтер «Лазерный» 🖨"}}, "Принтер «Лазерный» 🖨\n"},
+        {__LINE__,
+         {{"Принтер «Лазерный» 🖨"}},
+         "Принтер «Лазерный» 🖨\n"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.line);
@@ -103,8 +105,8 @@ TEST(TableText, ReadsWhatSpreadsheetsAndEditorsWrite) {
         const TCellRange pasted = PasteText(table, 1, 1, c.text);
         std::size_t width = 0;
         for (const auto& row : c.cells) width = std::max(width, row.size());
-        EXPECT_EQ(pasted, (TCellRange{1, 1, static_cast<int>(width),
-                                      static_cast<int>(c.cells.size())}));
+        EXPECT_EQ(pasted,
+                  (TCellRange{1, 1, static_cast<int>(width), static_cast<int>(c.cells.size())}));
         for (std::size_t r = 0; r < c.cells.size(); ++r) {
             for (std::size_t col = 0; col < c.cells[r].size(); ++col) {
                 EXPECT_EQ(table.Cell(1 + static_cast<int>(col), 1 + static_cast<int>(r)),

@@ -1,8 +1,10 @@
 """The built program on a real X server (Xvfb) under a window manager (openbox), driven with real
-input as a user drives it: clicks, Cyrillic typed on a Russian keyboard, Tab, Enter, Alt+F4.
+input as a user drives it: clicks, Cyrillic typed on a Russian keyboard, Tab, Enter, Ctrl+C and
+Ctrl+V through the X clipboard, Alt+F4.
 AT-SPI tells where the controls are and what the result list and the error box say; the
 result list is also read from a screenshot, as shown. Usage: x11_test.py path/to/printer-catalog"""
 
+import subprocess
 import sys
 import time
 
@@ -11,7 +13,7 @@ from desktop import BOX_TITLE, CHEAP_LASER_PRINTERS, MAIN_TITLE
 
 
 def main(executable):
-    desktop.need("Xvfb", "openbox", "xdotool", "setxkbmap", "xprop", "xwininfo", "convert",
+    desktop.need("Xvfb", "openbox", "xdotool", "xclip", "setxkbmap", "xprop", "xwininfo", "convert",
                  "dbus-daemon", "dbus-send", "/usr/libexec/at-spi-bus-launcher")
     with desktop.Session("x11") as session:
         session.start_xvfb()
@@ -151,12 +153,45 @@ def main(executable):
         click(buttons["Найти"])
         assert drawn_result_lines("found-again", lambda again: again == lines) == lines
 
+        # The clipboard: rows 1 and 2 from the type to the quantity copied with Ctrl+C are on the
+        # X clipboard for any other program to read, as text and as an HTML table. Another
+        # program (xclip) then takes the clipboard over with the same text, and Ctrl+V pastes
+        # it from there over rows 3 and 4: they become laser printers in stock that the same
+        # search finds.
+        table = grid.queryTable()
+        click(table.getAccessibleAt(0, 2))
+        key("shift+Right", "shift+Right", "shift+Right", "shift+Down", "ctrl+c")
+
+        def clipboard(target):
+            return session.output(["xclip", "-selection", "clipboard", "-o", "-t", target])
+
+        copied = "Лазерный\t18\t5599\t3\nЛазерный\t13\t2999\t1\n"
+        desktop.wait_for("the copied cells on the X clipboard",
+                         lambda: clipboard("UTF8_STRING") == copied, timeout=5)
+        html = clipboard("text/html")
+        assert "<table>" in html and "<td>Лазерный</td><td>13</td>" in html, html
+        owner = session.start("xclip", ["xclip", "-selection", "clipboard", "-quiet", "-i"],
+                              stdin=subprocess.PIPE)
+        owner.stdin.write(copied.encode())
+        owner.stdin.close()
+        desktop.wait_for("xclip to own the clipboard",
+                         lambda: "text/html" not in clipboard("TARGETS").split()
+                         and clipboard("UTF8_STRING") == copied, timeout=5)
+        click(table.getAccessibleAt(2, 2))
+        key("ctrl+v")
+        click(buttons["Найти"])
+        four = CHEAP_LASER_PRINTERS + desktop.entry(3, "Принтер EPSON L800", "EPSON", 18, 5599) + \
+            desktop.entry(4, "Принтер CANON LBP6020B", "CANON", 13, 2999)
+        desktop.wait_for("rows 3 and 4 found after the paste",
+                         lambda: a11y.shown_text(label5) == four, timeout=5)
+
         # Alt+F4 asks the window to close, as its close button does; the program ends.
         key("alt+F4")
         desktop.expect_exit_on_close(program)
         output = session.program_output()
         assert output == "", f"the program wrote:\n{output}"
-    print("ok: fill, add rows, typed search, error box over the window, Enter, focus, close")
+    print("ok: fill, add rows, typed search, error box over the window, Enter, focus, "
+          "copy and paste through the X clipboard, close")
 
 
 def geometry(session, window):

@@ -147,8 +147,15 @@ TEST_F(ClipboardTest, KeysCopyCutPasteAndEmptyTheCells) {
          6,
          {}},
         // A selection pastes at its top left.
-        {__LINE__, 2, 1, {{Qt::Key_Up, Qt::ShiftModifier}, kPaste}, "x", std::nullopt,
-         {{1, 1, "x"}, {2, 1, "RICOH"}}, 3, {}},
+        {__LINE__,
+         2,
+         1,
+         {{Qt::Key_Up, Qt::ShiftModifier}, kPaste},
+         "x",
+         std::nullopt,
+         {{1, 1, "x"}, {2, 1, "RICOH"}},
+         3,
+         {}},
         {__LINE__,
          1,
          4,
@@ -199,16 +206,17 @@ TEST_F(ClipboardTest, CopiesAnHtmlTableBesideTheText) {
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
     ASSERT_NE(data, nullptr);
     EXPECT_TRUE(data->hasHtml());
-    EXPECT_TRUE(data->html().contains(u"<table>\n<tr><td>&lt;b&gt;&amp;&lt;/b&gt;</td><td>HP</td>"
-                                      u"</tr>\n</table>"))
+    EXPECT_TRUE(
+        data->html().contains(u"<table>\n<tr><td>&lt;b&gt;&amp;&lt;/b&gt;</td><td>HP</td>"
+                              u"</tr>\n</table>"))
         << data->html().toStdString();
 }
 
 TEST_F(ClipboardTest, CellsCopiedPasteBackByteForByte) {
     const std::string texts[] = {
-        "tab\there",     "two\nlines",  "cr\rlf\r\n", "\"quoted\"", "say \"\"",    "\"",
-        "  spaces  ",    "",            "Лазерный",   "😀 emoji",   "trailing\"", "a\t\"b\nc",
-        "\"\t\"\n\"\"\"", "<td>&amp;", "x",
+        "tab\there",      "two\nlines", "cr\rlf\r\n", "\"quoted\"", "say \"\"",   "\"",
+        "  spaces  ",     "",           "Лазерный",   "😀 emoji",    "trailing\"", "a\t\"b\nc",
+        "\"\t\"\n\"\"\"", "<td>&amp;",  "x",
     };
     for (const std::string& text : texts) {
         SCOPED_TRACE(text);
@@ -246,8 +254,7 @@ TEST_F(ClipboardTest, APasteIsSelectedAndToldOnce) {
     GoTo(2, kMakerCol);
     Paste(QStringLiteral("1\t2\n3\t4\n5\t6\n"));
     ASSERT_EQ(pasted.count(), 1);
-    EXPECT_EQ(pasted.first().first().value<TCellRange>(),
-              (TCellRange{kMakerCol, 2, kTypeCol, 4}));
+    EXPECT_EQ(pasted.first().first().value<TCellRange>(), (TCellRange{kMakerCol, 2, kTypeCol, 4}));
     EXPECT_EQ(changed.count(), 1);
     const QModelIndexList selected = form.StringGrid1->selectionModel()->selectedIndexes();
     EXPECT_EQ(selected.size(), 6);
@@ -262,8 +269,8 @@ TEST_F(ClipboardTest, ShowsTheBusyPointerWhileALargePasteOrCopyRuns) {
         const QCursor* cursor = QGuiApplication::overrideCursor();
         return cursor != nullptr ? cursor->shape() : Qt::ArrowCursor;
     };
-    QObject::connect(form.StringGrid1->model(), &QAbstractItemModel::dataChanged,
-                     form.StringGrid1, [&] { duringPaste = shape(); });
+    QObject::connect(form.StringGrid1->model(), &QAbstractItemModel::dataChanged, form.StringGrid1,
+                     [&] { duringPaste = shape(); });
     QObject::connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, form.StringGrid1,
                      [&] { duringCopy = shape(); });
     std::string rows;

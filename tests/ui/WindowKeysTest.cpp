@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
-#include <algorithm>
 #include <QApplication>
 #include <QClipboard>
 #include <QCoreApplication>
@@ -14,6 +13,7 @@
 #include <QMenu>
 #include <QTest>
 #include <QToolTip>
+#include <algorithm>
 #include <memory>
 
 #include "tests/ui/ErrorBoxWatcher.h"
@@ -120,8 +120,9 @@ TEST_F(WindowKeysTest, AFailedSearchMakesItsCellCurrent) {
         TErrorBoxWatcher user;
         Search(form, QStringLiteral("Лазерный"), c.badRow > 0 ? QStringLiteral("6000") : "y");
         ASSERT_EQ(user.Count(), 1);
-        EXPECT_EQ(user.Last().text, c.badRow > 0 ? QStringLiteral("'x' is not a valid integer value.")
-                                                 : QStringLiteral("'y' is not a valid integer value."));
+        EXPECT_EQ(user.Last().text, c.badRow > 0
+                                        ? QStringLiteral("'x' is not a valid integer value.")
+                                        : QStringLiteral("'y' is not a valid integer value."));
         EXPECT_EQ(CurrentCell(*form.StringGrid1), c.current);
         const QRect cell = form.StringGrid1->visualRect(form.StringGrid1->currentIndex());
         if (c.badRow > 0) EXPECT_TRUE(form.StringGrid1->viewport()->rect().contains(cell));
@@ -147,7 +148,8 @@ TEST_F(WindowKeysTest, ACharacterBeyondTheBmpOpensTheEditorWithIt) {
 }
 
 TEST_F(WindowKeysTest, ACutOffCellShowsItsWholeTextInAToolTip) {
-    const QString longName = QStringLiteral("Принтер HP LaserJet Pro P1102S с очень длинным именем");
+    const QString longName =
+        QStringLiteral("Принтер HP LaserJet Pro P1102S с очень длинным именем");
     Table().SetCell(kNameCol, 1, longName.toStdString());
     Table().SetCell(kNameCol, 2, "HP");
     struct TCase {
@@ -169,7 +171,8 @@ TEST_F(WindowKeysTest, ACutOffCellShowsItsWholeTextInAToolTip) {
         QApplication::sendEvent(form.StringGrid1->viewport(), &help);
         EXPECT_EQ(CellTextCutOff(*form.StringGrid1, c.row - 1, c.col), c.tip);
         EXPECT_EQ(QToolTip::isVisible(), c.tip);
-        if (c.tip) EXPECT_TRUE(QToolTip::text().contains(longName)) << QToolTip::text().toStdString();
+        if (c.tip)
+            EXPECT_TRUE(QToolTip::text().contains(longName)) << QToolTip::text().toStdString();
     }
     QToolTip::hideText();
 }
