@@ -5,6 +5,7 @@
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <algorithm>
 #include <array>
 #include <string>
 #include <string_view>
@@ -31,7 +32,10 @@ bool TGridClipboard::KeyPress(QKeyEvent* event) {
         Cut();
     } else if (event->matches(QKeySequence::Paste)) {
         Paste();
-    } else if (event->matches(QKeySequence::Delete)) {
+    } else if (event->key() == Qt::Key_Delete &&
+               (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        // Only the Delete key itself: the platform's Delete binding also holds Ctrl+D, which
+        // would empty cells with no way back.
         Clear();
     } else if (event->matches(QKeySequence::SelectAll)) {
         grid_.selectAll();
@@ -45,10 +49,18 @@ bool TGridClipboard::KeyPress(QKeyEvent* event) {
 TCellRange TGridClipboard::Cells() const {
     const int fixed = grid_.Table().FixedRows();
     const QItemSelection selection = grid_.selectionModel()->selection();
-    // The selection is one rectangle: the grid selects contiguous cells only.
+    // The grid selects one rectangle of contiguous cells; should the model have split it, the
+    // rectangle around all its pieces.
     if (!selection.isEmpty()) {
-        const QItemSelectionRange& range = selection.first();
-        return TCellRange{range.left(), range.top() + fixed, range.right(), range.bottom() + fixed};
+        TCellRange cells{selection.first().left(), selection.first().top() + fixed,
+                         selection.first().right(), selection.first().bottom() + fixed};
+        for (const QItemSelectionRange& range : selection) {
+            cells.firstCol = std::min(cells.firstCol, range.left());
+            cells.firstRow = std::min(cells.firstRow, range.top() + fixed);
+            cells.lastCol = std::max(cells.lastCol, range.right());
+            cells.lastRow = std::max(cells.lastRow, range.bottom() + fixed);
+        }
+        return cells;
     }
     const QModelIndex current = grid_.currentIndex();
     if (!current.isValid()) return TCellRange{};
