@@ -1,16 +1,19 @@
 // The application object: starts the window system, runs the message loop and is the program's
 // single place of error reporting. An exception that escapes an event handler is shown in one
-// error box, and the loop goes on with the next message.
+// error box once that handler's event has returned, and the loop goes on with the next message.
 #pragma once
 
 #include <QApplication>
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QTimer>
 #include <QWidget>
+#include <deque>
 #include <exception>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 class TApplication : public QApplication {
     Q_OBJECT
@@ -29,10 +32,11 @@ public:
     QWidget* MainForm() const { return mainForm_; }
     void SetMainForm(QWidget* form) { mainForm_ = form; }
 
-    // The error box: the message with a full stop added (see ErrorText), caption Title(), the
-    // stop icon and one OK button, over the main window (the active one when there is no main
-    // window), also when no window is active. Modal for the whole application; returns when the
-    // user has closed it, with the window that was active, or else the main window, active.
+    // The error box, at once: the message with a full stop added (see ErrorText), caption
+    // Title(), the stop icon and one OK button, over the main window (the active one when there
+    // is no main window), also when no window is active. Modal for the whole application;
+    // returns when the user has closed it, with the window that was active, or else the main
+    // window, active. Handlers hand their exceptions over instead (HandOverCurrentException).
     void ShowException(const std::exception& e);
     // The message as the error box shows it: "." is appended when the last byte of a non-empty
     // message is above 46 ("."), compared unsigned. The bytes are read as UTF-8.
@@ -42,30 +46,66 @@ public:
     // that the box and its button stay on the screen and the quoted text's reason stays in view.
     static QString BoxText(const QString& text);
 
-    // Shows the exception in flight; only valid inside a catch block.
-    void ShowCurrentException();
+    // Where every call from Qt into this program ends: an exception must not unwind through
+    // Qt's frames, which Qt does not support (a throw out of a slot, a paint or a model leaves its
+    // connections, painters and views in an undefined state). Each such entry runs its work
+    // under Guard, which catches whatever it throws and hands it over here.
+    //
+    // Takes the exception in flight (only valid inside a catch block) for the error box, which
+    // comes up once the event being handled has returned to the loop: never inside a paint, and
+    // never inside another box, whose loop lets events through. Meanwhile further exceptions wait
+    // their turn; one whose text is already up or waiting is dropped, and so is a failure in the
+    // paint of a widget whose last paint failed too, so that a fault that repeats on every paint
+    // shows one box.
+    void HandOverCurrentException() noexcept;
+    // Whether an error box is waiting to come up or is up.
+    bool ErrorBoxPending() const { return !waiting_.empty() || boxUp_; }
 
-    // Runs `handler` under the guard: whatever it throws goes to the error box, and the caller
-    // goes on. Every handler of the window is connected through Connect, so that no exception
-    // crosses Qt's signal dispatch, which Qt does not support: a throw out of a slot leaves its
-    // connections and event loop in an undefined state.
+    // Runs `handler` under the guard: whatever it throws is handed over to the error box, and
+    // the caller goes on. Without our application object the exception goes on up.
     template <typename Handler>
     static void Guard(Handler&& handler);
+    // The same for a handler with a result: what it returns, or `failed` when it throws.
+    template <typename Result, typename Handler>
+    static Result Guard(Result failed, Handler&& handler);
 
     // Connects `signal` to the receiver's handler through Guard.
     template <typename Sender, typename Signal, typename Receiver>
     static QMetaObject::Connection Connect(const Sender* sender, Signal signal, Receiver* receiver,
                                            void (Receiver::*handler)());
 
-    // The last net, for an exception that no Guard caught: one thrown by an event handler of our
-    // widgets rather than by a connected handler. It is shown in the same error box and the
-    // event counts as not handled. Qt's event dispatch between the throw and this catch is
-    // unwound, which Qt does not promise to survive; no handler of this program is meant to
-    // rely on it.
+    // Follows the paint events, for the rule above, and is the last net for an exception that
+    // no Guard caught: it is handed over like the others and the event counts as not handled.
+    // Qt's event dispatch between the throw and this catch is unwound, which Qt does not
+    // promise to survive; no handler of this program is meant to rely on it.
     bool notify(QObject* receiver, QEvent* event) override;
 
 private:
+    struct TWaitingError {
+        std::exception_ptr error;
+        QString text;
+    };
+    // A paint event being handled, and whether it failed.
+    struct TPaint {
+        QObject* widget;
+        bool failed;
+    };
+
+    void ShowWaitingErrors();
+    void PostShowWaitingErrors();
+    bool LastPaintFailed(const QObject* widget) const;
+    void EndPaint(const TPaint& paint);
+
     QPointer<QWidget> mainForm_;
+    std::deque<TWaitingError> waiting_;
+    QString textUp_;
+    bool boxUp_ = false;
+    // Shows the next waiting box once the event being handled has returned.
+    QTimer showNext_;
+    // Innermost last; a paint may paint other widgets inside it.
+    std::vector<TPaint> paints_;
+    // The widgets whose last paint failed.
+    std::vector<QPointer<QObject>> failedPainters_;
 };
 
 // The running application object, or nullptr when there is none or it is not ours.
@@ -78,8 +118,20 @@ void TApplication::Guard(Handler&& handler) {
     } catch (...) {
         TApplication* app = Application();
         if (app == nullptr) throw;
-        app->ShowCurrentException();
+        app->HandOverCurrentException();
     }
+}
+
+template <typename Result, typename Handler>
+Result TApplication::Guard(Result failed, Handler&& handler) {
+    try {
+        return std::forward<Handler>(handler)();
+    } catch (...) {
+        TApplication* app = Application();
+        if (app == nullptr) throw;
+        app->HandOverCurrentException();
+    }
+    return failed;
 }
 
 template <typename Sender, typename Signal, typename Receiver>

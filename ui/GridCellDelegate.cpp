@@ -5,88 +5,107 @@
 #include <QPainter>
 #include <limits>
 
+#include "ui/Application.h"
 #include "ui/GridLines.h"
 #include "ui/VisiblePrefix.h"
 
 TGridCellDelegate::TGridCellDelegate(QObject* parent) : QStyledItemDelegate(parent) {}
 
+// The view calls each of these, so whatever they throw stops here (see TApplication::Guard).
+
 void TGridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                               const QModelIndex& index) const {
-    QStyleOptionViewItem cell = option;
-    cell.rect = CellContent(option.rect);
-    QStyledItemDelegate::paint(painter, cell, index);
-    if (option.widget != nullptr)
-        PaintCellLines(*painter, option.rect, GridLineColor(*option.widget));
+    TApplication::Guard([&] {
+        QStyleOptionViewItem cell = option;
+        cell.rect = CellContent(option.rect);
+        QStyledItemDelegate::paint(painter, cell, index);
+        if (option.widget != nullptr)
+            PaintCellLines(*painter, option.rect, GridLineColor(*option.widget));
+    });
 }
 
 QWidget* TGridCellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,
                                          const QModelIndex&) const {
-    auto* editor = new QLineEdit(parent);
-    editor->setFrame(false);
-    // QLineEdit cuts text at 32767 characters by default; a cell holds any length.
-    editor->setMaxLength(std::numeric_limits<int>::max());
-    // Each change goes to the cell as it is typed, not when the editor closes.
-    connect(editor, &QLineEdit::textEdited, this, &TGridCellDelegate::CommitEdit);
-    return editor;
+    return TApplication::Guard(static_cast<QWidget*>(nullptr), [&] {
+        auto* editor = new QLineEdit(parent);
+        editor->setFrame(false);
+        // QLineEdit cuts text at 32767 characters by default; a cell holds any length.
+        editor->setMaxLength(std::numeric_limits<int>::max());
+        // Each change goes to the cell as it is typed, not when the editor closes.
+        connect(editor, &QLineEdit::textEdited, this, &TGridCellDelegate::CommitEdit);
+        return editor;
+    });
 }
 
 void TGridCellDelegate::CommitEdit() {
-    if (auto* editor = qobject_cast<QWidget*>(sender())) emit commitData(editor);
+    TApplication::Guard([this] {
+        if (auto* editor = qobject_cast<QWidget*>(sender())) emit commitData(editor);
+    });
 }
 
 void TGridCellDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
-    auto* lineEdit = qobject_cast<QLineEdit*>(editor);
-    if (!lineEdit) return;
-    // Each typed change comes back from the table as dataChanged; setting the same text again
-    // would throw the cursor to the end.
-    const QString text = index.data(Qt::EditRole).toString();
-    if (lineEdit->text() != text) lineEdit->setText(text);
+    TApplication::Guard([&] {
+        auto* lineEdit = qobject_cast<QLineEdit*>(editor);
+        if (!lineEdit) return;
+        // Each typed change comes back from the table as dataChanged; setting the same text
+        // again would throw the cursor to the end.
+        const QString text = index.data(Qt::EditRole).toString();
+        if (lineEdit->text() != text) lineEdit->setText(text);
+    });
 }
 
 void TGridCellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
                                      const QModelIndex& index) const {
-    auto* lineEdit = qobject_cast<QLineEdit*>(editor);
-    if (!lineEdit) return;
-    // An editor opened and closed without a change writes nothing: a cell whose bytes are not
-    // UTF-8 shows replacement characters, and writing those back would lose its bytes.
-    const QString text = lineEdit->text();
-    if (text != index.data(Qt::EditRole).toString()) model->setData(index, text, Qt::EditRole);
+    TApplication::Guard([&] {
+        auto* lineEdit = qobject_cast<QLineEdit*>(editor);
+        if (!lineEdit) return;
+        // An editor opened and closed without a change writes nothing: a cell whose bytes are
+        // not UTF-8 shows replacement characters, and writing those back would lose its bytes.
+        const QString text = lineEdit->text();
+        if (text != index.data(Qt::EditRole).toString()) model->setData(index, text, Qt::EditRole);
+    });
 }
 
 void TGridCellDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
                                              const QModelIndex& index) const {
-    QStyleOptionViewItem cell = option;
-    cell.rect = CellContent(option.rect);
-    QStyledItemDelegate::updateEditorGeometry(editor, cell, index);
+    TApplication::Guard([&] {
+        QStyleOptionViewItem cell = option;
+        cell.rect = CellContent(option.rect);
+        QStyledItemDelegate::updateEditorGeometry(editor, cell, index);
+    });
 }
 
 void TGridCellDelegate::initStyleOption(QStyleOptionViewItem* option,
                                         const QModelIndex& index) const {
-    QStyledItemDelegate::initStyleOption(option, index);
-    // A cell may hold megabytes; only what reaches across the cell is laid out.
-    option->text.truncate(
-        VisiblePrefix(option->text, option->fontMetrics, option->rect.width()).size());
+    TApplication::Guard([&] {
+        QStyledItemDelegate::initStyleOption(option, index);
+        // A cell may hold megabytes; only what reaches across the cell is laid out.
+        option->text.truncate(
+            VisiblePrefix(option->text, option->fontMetrics, option->rect.width()).size());
+    });
 }
 
 bool TGridCellDelegate::eventFilter(QObject* object, QEvent* event) {
-    auto* editor = qobject_cast<QWidget*>(object);
-    if (editor && event->type() == QEvent::KeyPress) {
-        switch (static_cast<QKeyEvent*>(event)->key()) {
-            case Qt::Key_Escape:
-                return true;
-            case Qt::Key_Return:
-            case Qt::Key_Enter:
-                emit commitData(editor);
-                emit closeEditor(editor, QAbstractItemDelegate::NoHint);
-                return true;
-            case Qt::Key_Tab:
-            case Qt::Key_Backtab:
-                // Not the delegate's move to the next editor: the key goes on to the grid, which
-                // moves the current cell and so closes this editor.
-                return false;
-            default:
-                break;
+    return TApplication::Guard(false, [&] {
+        auto* editor = qobject_cast<QWidget*>(object);
+        if (editor && event->type() == QEvent::KeyPress) {
+            switch (static_cast<QKeyEvent*>(event)->key()) {
+                case Qt::Key_Escape:
+                    return true;
+                case Qt::Key_Return:
+                case Qt::Key_Enter:
+                    emit commitData(editor);
+                    emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+                    return true;
+                case Qt::Key_Tab:
+                case Qt::Key_Backtab:
+                    // Not the delegate's move to the next editor: the key goes on to the grid,
+                    // which moves the current cell and so closes this editor.
+                    return false;
+                default:
+                    break;
+            }
         }
-    }
-    return QStyledItemDelegate::eventFilter(object, event);
+        return QStyledItemDelegate::eventFilter(object, event);
+    });
 }

@@ -2,6 +2,7 @@
 
 #include <QPainter>
 
+#include "ui/Application.h"
 #include "ui/GridLines.h"
 
 void MakeFixedHeader(QHeaderView& header) {
@@ -19,18 +20,21 @@ TGridHeader::TGridHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) 
 void TGridHeader::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const {
     if (!rect.isValid()) return;
     painter->save();
-    painter->setClipRect(rect);
-    painter->fillRect(rect, palette().button());
-    // Like a data cell, the section holds its lines on the right and at the bottom.
-    PaintCellLines(*painter, rect, GridLineColor(*this));
+    // Called from the header's paint: whatever this throws stops here (see TApplication::Guard).
+    TApplication::Guard([&] {
+        painter->setClipRect(rect);
+        painter->fillRect(rect, palette().button());
+        // Like a data cell, the section holds its lines on the right and at the bottom.
+        PaintCellLines(*painter, rect, GridLineColor(*this));
 
-    const QString text =
-        model() ? model()->headerData(logicalIndex, orientation()).toString() : QString();
-    const QRect cell = CellContent(rect);
-    painter->setClipRect(cell);
-    painter->setPen(palette().color(QPalette::ButtonText));
-    // drawText takes the text as it is: no markup, no mnemonic, no eliding.
-    painter->drawText(cell.adjusted(2, 0, 0, 0),
-                      Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
+        const QString text =
+            model() ? model()->headerData(logicalIndex, orientation()).toString() : QString();
+        const QRect cell = CellContent(rect);
+        painter->setClipRect(cell);
+        painter->setPen(palette().color(QPalette::ButtonText));
+        // drawText takes the text as it is: no markup, no mnemonic, no eliding.
+        painter->drawText(cell.adjusted(2, 0, 0, 0),
+                          Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
+    });
     painter->restore();
 }

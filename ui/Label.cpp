@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <algorithm>
 
+#include "ui/Application.h"
 #include "ui/LineWidthCache.h"
 #include "ui/VisiblePrefix.h"
 
@@ -87,29 +88,34 @@ void TLabel::AdjustSize() {
     updateGeometry();
 }
 
+// Qt calls these, so whatever they throw stops here (see TApplication::Guard).
 void TLabel::paintEvent(QPaintEvent* event) {
-    const int lineHeight = std::max(1, fontMetrics().height());
-    const QRect exposed = event->rect();
-    const int first = std::max(0, exposed.top() / lineHeight);
-    const int last = std::min(LineCount() - 1, exposed.bottom() / lineHeight);
-    QPainter painter(this);
-    const int ascent = fontMetrics().ascent();
-    // A line may be megabytes long; only the part that reaches across the exposed area is
-    // laid out.
-    const int reach = exposed.right() + 1;
-    for (int i = first; i <= last; ++i) {
-        const QStringView line = VisiblePrefix(Line(i), fontMetrics(), reach);
-        if (line.isEmpty()) continue;
-        painter.drawText(QPoint(0, i * lineHeight + ascent),
-                         QString::fromRawData(line.data(), line.size()));
-    }
+    TApplication::Guard([&] {
+        const int lineHeight = std::max(1, fontMetrics().height());
+        const QRect exposed = event->rect();
+        const int first = std::max(0, exposed.top() / lineHeight);
+        const int last = std::min(LineCount() - 1, exposed.bottom() / lineHeight);
+        QPainter painter(this);
+        const int ascent = fontMetrics().ascent();
+        // A line may be megabytes long; only the part that reaches across the exposed area is
+        // laid out.
+        const int reach = exposed.right() + 1;
+        for (int i = first; i <= last; ++i) {
+            const QStringView line = VisiblePrefix(Line(i), fontMetrics(), reach);
+            if (line.isEmpty()) continue;
+            painter.drawText(QPoint(0, i * lineHeight + ascent),
+                             QString::fromRawData(line.data(), line.size()));
+        }
+    });
 }
 
 void TLabel::changeEvent(QEvent* event) {
     if (event->type() == QEvent::FontChange) {
-        widths_ = std::make_unique<TLineWidthCache>(font());
-        AdjustSize();
-        update();
+        TApplication::Guard([this] {
+            widths_ = std::make_unique<TLineWidthCache>(font());
+            AdjustSize();
+            update();
+        });
     }
     QWidget::changeEvent(event);
 }

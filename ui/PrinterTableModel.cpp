@@ -4,6 +4,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "ui/Application.h"
+
 // The table goes with the model, so it never outlives its observer.
 TPrinterTableModel::TPrinterTableModel(QObject* parent) : QAbstractTableModel(parent) {
     table_.SetObserver(this);
@@ -22,36 +24,48 @@ int TPrinterTableModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : table_.ColCount();
 }
 
+// The views call these, so whatever they throw stops here (see TApplication::Guard); a cell that
+// fails to read shows as empty, and a failed write leaves the cell as it was.
 QVariant TPrinterTableModel::data(const QModelIndex& index, int role) const {
-    if (!IsCell(index)) return {};
-    if (role != Qt::DisplayRole && role != Qt::EditRole) return {};
-    const std::string_view text = table_.Cell(index.column(), index.row() + table_.FixedRows());
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    return TApplication::Guard(QVariant(), [&]() -> QVariant {
+        if (!IsCell(index)) return {};
+        if (role != Qt::DisplayRole && role != Qt::EditRole) return {};
+        const std::string_view text = table_.Cell(index.column(), index.row() + table_.FixedRows());
+        return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    });
 }
 
 QVariant TPrinterTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
-    if (section < 0 || section >= table_.ColCount()) return {};
-    const std::string_view text = table_.Cell(section, 0);
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    return TApplication::Guard(QVariant(), [&]() -> QVariant {
+        if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
+        if (section < 0 || section >= table_.ColCount()) return {};
+        const std::string_view text = table_.Cell(section, 0);
+        return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    });
 }
 
 Qt::ItemFlags TPrinterTableModel::flags(const QModelIndex& index) const {
-    if (!IsCell(index)) return Qt::NoItemFlags;
-    return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsEditable | Qt::ItemNeverHasChildren;
+    return TApplication::Guard(Qt::ItemFlags(Qt::NoItemFlags), [&]() -> Qt::ItemFlags {
+        if (!IsCell(index)) return Qt::NoItemFlags;
+        return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsEditable |
+               Qt::ItemNeverHasChildren;
+    });
 }
 
 bool TPrinterTableModel::setData(const QModelIndex& index, const QVariant& value, int role) {
-    if (role != Qt::EditRole) return false;
-    if (!IsCell(index)) return false;
-    // The table tells CellChanged, which emits dataChanged.
-    try {
-        table_.SetCell(index.column(), index.row() + table_.FixedRows(),
-                       value.toString().toStdString());
-    } catch (const std::length_error&) {
-        return false;  // more text than the table's block of rows can hold: the cell keeps its text
-    }
-    return true;
+    return TApplication::Guard(false, [&] {
+        if (role != Qt::EditRole) return false;
+        if (!IsCell(index)) return false;
+        // The table tells CellChanged, which emits dataChanged.
+        try {
+            table_.SetCell(index.column(), index.row() + table_.FixedRows(),
+                           value.toString().toStdString());
+        } catch (const std::length_error&) {
+            return false;  // more text than the table's block of rows holds: the cell keeps its
+                           // text
+        }
+        return true;
+    });
 }
 
 void TPrinterTableModel::RowCountAboutToChange(int oldCount, int newCount) {

@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 
+#include "ui/Application.h"
 #include "ui/CellToolTip.h"
 #include "ui/GridCellDelegate.h"
 #include "ui/GridClipboard.h"
@@ -56,13 +57,19 @@ TStringGrid::TStringGrid(QWidget* parent)
     // Connected ahead of the view's own handlers, so that an editor on a row about to go is
     // closed before the view takes the row away.
     connect(model_, &QAbstractItemModel::rowsAboutToBeRemoved, this,
-            [this](const QModelIndex&, int first, int last) { LeaveRowsAboutToGo(first, last); });
+            [this](const QModelIndex&, int first, int last) {
+                TApplication::Guard([&] { LeaveRowsAboutToGo(first, last); });
+            });
     setModel(model_);
     for (int column = 0; column < table.ColCount(); ++column)
         ApplyColWidth(column, table.ColWidth(column));
-    connect(model_, &TPrinterTableModel::ColumnWidthChanged, this, &TStringGrid::ApplyColWidth);
-    connect(model_, &QAbstractItemModel::rowsInserted, this, &TStringGrid::KeepCurrentCell);
-    connect(model_, &QAbstractItemModel::rowsRemoved, this, &TStringGrid::KeepCurrentCell);
+    connect(model_, &TPrinterTableModel::ColumnWidthChanged, this, [this](int column, int width) {
+        TApplication::Guard([&] { ApplyColWidth(column, width); });
+    });
+    TApplication::Connect(model_, &QAbstractItemModel::rowsInserted, this,
+                          &TStringGrid::KeepCurrentCell);
+    TApplication::Connect(model_, &QAbstractItemModel::rowsRemoved, this,
+                          &TStringGrid::KeepCurrentCell);
 
     // Lines are drawn by the delegate, one device pixel wide at any scale.
     setShowGrid(false);

@@ -5,12 +5,14 @@
 #include <QApplication>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 #include <new>
 #include <string>
 
 #include "catalog/Exceptions.h"
 #include "tests/ui/ErrorBoxWatcher.h"
+#include "tests/ui/UserInput.h"
 
 namespace {
 
@@ -139,7 +141,8 @@ TEST(ErrorBox, ShowsMarkupAndAmpersandsAsTyped) {
     EXPECT_EQ(user.Last().text, QString::fromStdString(message) + u'.');
 }
 
-TEST(Guard, ShowsWhateverEscapesAHandlerAndGoesOn) {
+// Whatever a guarded handler throws comes up in the box once the handler's event has returned.
+TEST(Guard, ShowsWhateverEscapesAHandlerAfterItsEventAndGoesOn) {
     struct {
         int line;
         void (*handler)();
@@ -155,15 +158,75 @@ TEST(Guard, ShowsWhateverEscapesAHandlerAndGoesOn) {
         TErrorBoxWatcher user;
         QPushButton button(QStringLiteral("Найти"));
         int clicks = 0;
+        int boxesDuringClick = -1;
         QObject::connect(&button, &QPushButton::clicked, &button, [&clicks] { ++clicks; });
-        QObject::connect(&button, &QPushButton::clicked, &button,
-                         [&c] { TApplication::Guard(c.handler); });
-        button.click();
-        button.click();
-        EXPECT_EQ(clicks, 2);
-        ASSERT_EQ(user.Count(), 2);
-        EXPECT_EQ(user.Last().text, c.shown);
+        QObject::connect(&button, &QPushButton::clicked, &button, [&] {
+            TApplication::Guard(c.handler);
+            boxesDuringClick = user.Count();
+        });
+        for (int press = 1; press <= 2; ++press) {
+            button.click();
+            EXPECT_EQ(boxesDuringClick, press - 1);
+            EXPECT_TRUE(Application()->ErrorBoxPending());
+            Settle();
+            EXPECT_EQ(clicks, press);
+            ASSERT_EQ(user.Count(), press);
+            EXPECT_EQ(user.Last().text, c.shown);
+        }
     }
+}
+
+// A handler that fails while a box is up (its loop lets timers and paints through) gets a box
+// of its own once that one has closed, not one inside it.
+TEST(Guard, NeverOpensABoxInsideAnother) {
+    TErrorBoxWatcher user;
+    TApplication::Guard([] { throw Exception("first"); });
+    // Runs in the first box's loop, before the user closes it.
+    QTimer::singleShot(0, qApp, [] { TApplication::Guard([] { throw Exception("second"); }); });
+    Settle();
+    EXPECT_EQ(user.Texts(), (QStringList{QStringLiteral("first."), QStringLiteral("second.")}));
+    EXPECT_EQ(user.MostAtOnce(), 1);
+}
+
+// Stands in for a widget whose paint fails, guarded as the program's paint handlers are.
+class TFailingPaint : public QWidget {
+public:
+    bool fail = true;
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        ++paints;
+        TApplication::Guard([this] {
+            if (fail) throw std::bad_alloc();
+        });
+    }
+};
+
+// A paint that fails every time shows one box, also through the repaints that the box itself
+// causes; once a paint has succeeded, a new failure shows a box again.
+TEST(Guard, AFaultOnEveryPaintShowsOneBox) {
+    TErrorBoxWatcher user;
+    TFailingPaint widget;
+    widget.resize(100, 50);
+    widget.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget));
+    for (int i = 0; i < 5; ++i) {
+        widget.repaint();
+        Settle();
+    }
+    EXPECT_GE(widget.paints, 5);
+    EXPECT_EQ(user.Count(), 1);
+    EXPECT_EQ(user.Last().text, QStringLiteral("std::bad_alloc."));
+
+    widget.fail = false;
+    widget.repaint();
+    widget.fail = true;
+    widget.repaint();
+    widget.repaint();
+    Settle();
+    EXPECT_EQ(user.Count(), 2);
+    EXPECT_EQ(user.MostAtOnce(), 1);
 }
 
 }  // namespace

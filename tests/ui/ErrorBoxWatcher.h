@@ -15,6 +15,7 @@
 #include <QStringList>
 #include <QTimer>
 #include <QWidget>
+#include <algorithm>
 #include <utility>
 
 struct TShownBox {
@@ -45,6 +46,8 @@ public:
     const TShownBox& Last() const { return last_; }
     // The texts shown, each once, in the order they first came up.
     const QStringList& Texts() const { return texts_; }
+    // The most boxes that were up at the same time: 2 when one came up inside another.
+    int MostAtOnce() const { return mostAtOnce_; }
 
 protected:
     bool eventFilter(QObject* object, QEvent* event) override {
@@ -53,6 +56,10 @@ protected:
             // Closed from the event loop that the box runs. A box can come up in the loop of
             // another, when an event that it lets through fails too.
             showing_ << box;
+            int up = 0;
+            for (const QWidget* window : QApplication::topLevelWidgets())
+                up += qobject_cast<const QMessageBox*>(window) != nullptr && window->isVisible();
+            mostAtOnce_ = std::max(mostAtOnce_, up);
             click_.start(0);
         }
         return false;
@@ -78,6 +85,7 @@ private:
     }
 
     int count_ = 0;
+    int mostAtOnce_ = 0;
     TShownBox last_;
     QStringList texts_;
     QList<QPointer<QMessageBox>> showing_;

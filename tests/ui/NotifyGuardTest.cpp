@@ -5,8 +5,10 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QStringList>
 #include <QTest>
 #include <stdexcept>
+#include <utility>
 
 #include "tests/ui/ErrorBoxWatcher.h"
 #include "ui/Application.h"
@@ -15,24 +17,44 @@ namespace {
 
 class TThrowingObject : public QObject {
 public:
+    explicit TThrowingObject(QStringList messages) : messages_(std::move(messages)) {}
+
     int handled = 0;
 
 protected:
     bool event(QEvent* event) override {
         if (event->type() != QEvent::User) return QObject::event(event);
-        ++handled;
-        throw std::runtime_error("thrown while handling an event");
+        const QString message = messages_.at(handled++);
+        throw std::runtime_error(message.toStdString());
     }
+
+private:
+    QStringList messages_;
 };
 
+// Each fails once it is handled; their boxes come one after the other once the events have
+// returned, and a text that is already waiting for its box is not shown twice.
 TEST(NotifyGuard, ShowsAnExceptionFromEventHandlingAndGoesOn) {
-    TErrorBoxWatcher user;
-    TThrowingObject object;
-    QCoreApplication::postEvent(&object, new QEvent(QEvent::User));
-    QCoreApplication::postEvent(&object, new QEvent(QEvent::User));
-    ASSERT_TRUE(QTest::qWaitFor([&object] { return object.handled == 2; }));
-    ASSERT_EQ(user.Count(), 2);
-    EXPECT_EQ(user.Last().text, QStringLiteral("thrown while handling an event."));
+    const struct {
+        int line;
+        QStringList thrown;
+        QStringList shown;
+    } cases[] = {
+        {__LINE__, {"first", "second"}, {"first.", "second."}},
+        {__LINE__, {"again", "again"}, {"again."}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        TErrorBoxWatcher user;
+        TThrowingObject object(c.thrown);
+        for (qsizetype i = 0; i < c.thrown.size(); ++i)
+            QCoreApplication::postEvent(&object, new QEvent(QEvent::User));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return object.handled == c.thrown.size(); }));
+        ASSERT_TRUE(QTest::qWaitFor([] { return !Application()->ErrorBoxPending(); }));
+        EXPECT_EQ(user.Count(), c.shown.size());
+        EXPECT_EQ(user.Texts(), c.shown);
+        EXPECT_EQ(user.MostAtOnce(), 1);
+    }
 }
 
 }  // namespace

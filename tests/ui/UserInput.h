@@ -1,5 +1,7 @@
 // What a user's hands do, sent where they would go: keys and typing to the widget with the
-// focus, clicks to the widget under the pointer.
+// focus, clicks to the widget under the pointer. Each returns once the program has handled it,
+// as the message loop would before the user's next action: what a handler queued has run, and
+// an error box that it raised has come up (a test closes it with TErrorBoxWatcher).
 #pragma once
 
 #include <QApplication>
@@ -8,8 +10,18 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include "ui/Application.h"
+
+inline void Settle() {
+    QCoreApplication::processEvents();
+    // A box that never comes shows in what the test then reads of the boxes.
+    if (const TApplication* app = Application())
+        static_cast<void>(QTest::qWaitFor([app] { return !app->ErrorBoxPending(); }));
+}
+
 inline void Press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(key), modifiers);
+    Settle();
 }
 
 // Character by character, any script: QTest's own typing knows only ASCII.
@@ -20,6 +32,7 @@ inline void Type(const QString& text) {
         QApplication::sendEvent(QApplication::focusWidget(), &press);
         QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(ch));
         QApplication::sendEvent(QApplication::focusWidget(), &release);
+        Settle();
     }
 }
 
@@ -31,6 +44,7 @@ inline void Paste(const QString& text) {
 
 inline void Click(QWidget* widget) {
     QTest::mouseClick(widget, Qt::LeftButton);
+    Settle();
 }
 
 inline void TypeInto(QLineEdit* edit, const QString& text) {
