@@ -4,8 +4,10 @@
 #pragma once
 
 #include <QApplication>
+#include <QFont>
 #include <QObject>
 #include <QPointer>
+#include <QSize>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
@@ -14,6 +16,8 @@
 #include <string_view>
 #include <utility>
 #include <vector>
+
+class QMessageBox;
 
 class TApplication : public QApplication {
     Q_OBJECT
@@ -41,10 +45,12 @@ public:
     // The message as the error box shows it: "." is appended when the last byte of a non-empty
     // message is above 46 ("."), compared unsigned. The bytes are read as UTF-8.
     static QString ErrorText(std::string_view message);
-    // What the box shows of `text`: all of it, unless it would make a box larger than a screen;
-    // then its first and its last thousand characters or twenty lines with "…" between them, so
-    // that the box and its button stay on the screen and the quoted text's reason stays in view.
-    static QString BoxText(const QString& text);
+    // What the box shows of `text` in `font` where its lines may be `room` wide and high
+    // together: all of it where it fits; otherwise as many whole lines of its beginning and of
+    // its end as fit, with "…" on a line of its own between them. Lines are broken where a
+    // wrapped label breaks them: at line breaks and between words, inside a word only where it
+    // is wider than a line, and never inside a character.
+    static QString BoxText(const QString& text, const QFont& font, const QSize& room);
 
     // Where every call from Qt into this program ends: an exception must not unwind through
     // Qt's frames, which Qt does not support (a throw out of a slot, a paint or a model leaves its
@@ -95,6 +101,9 @@ private:
     void PostShowWaitingErrors();
     bool LastPaintFailed(const QObject* widget) const;
     void EndPaint(const TPaint& paint);
+    // What `box`, over `owner`, shows of `text` so that the whole box with its frame and its
+    // button stays within the available area of the owner's screen, at the screen's scale.
+    static QString BoxText(const QString& text, QMessageBox& box, const QWidget* owner);
 
     QPointer<QWidget> mainForm_;
     std::deque<TWaitingError> waiting_;

@@ -27,6 +27,7 @@ struct TShownBox {
     bool modal = false;
     QWidget* parent = nullptr;  // only to compare; the box's owner may be gone by now
     QRect geometry;
+    QRect button;  // the first button, in the screen's coordinates
 };
 
 class TErrorBoxWatcher : public QObject {
@@ -75,8 +76,11 @@ private:
             ++count_;
             last_ = TShownBox{
                 box->text(), box->windowTitle(), box->icon(),         box->textFormat(),
-                {},          box->isModal(),     box->parentWidget(), box->frameGeometry()};
+                {},          box->isModal(),     box->parentWidget(), box->frameGeometry(),
+                {}};
             for (QAbstractButton* button : box->buttons()) last_.buttons << button->text();
+            if (QAbstractButton* first = box->buttons().value(0))
+                last_.button = QRect(first->mapToGlobal(QPoint(0, 0)), first->size());
             if (!texts_.contains(last_.text)) texts_ << last_.text;
         }
         for (auto box = boxes.rbegin(); box != boxes.rend(); ++box) {

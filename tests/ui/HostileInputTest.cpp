@@ -17,6 +17,7 @@
 #include "catalog/PrinterSearch.h"
 #include "tests/ui/ErrorBoxWatcher.h"
 #include "tests/ui/FormDriver.h"
+#include "tests/ui/TestFont.h"
 #include "tests/ui/TestText.h"
 #include "ui/Application.h"
 
@@ -111,14 +112,15 @@ TEST(HostileInput, PastedTextsAreKeptWholeAndShownAsTheyAre) {
         Click(form.Button3);
         ASSERT_EQ(closer.Count(), 1);
         const QString message = u'\'' + c.text + kMessageEnd;
-        if (message.size() < 2000) {
+        if (message.size() < 200) {
             EXPECT_EQ(closer.Texts()[0], message);
         } else {
-            // A box as large as this text would not fit any screen: it shows both ends.
-            EXPECT_TRUE(closer.Texts()[0].contains(u'…'));
-            EXPECT_LT(closer.Texts()[0].size(), 2100);
-            EXPECT_TRUE(closer.Texts()[0].startsWith(message.first(900)));
-            EXPECT_TRUE(closer.Texts()[0].endsWith(message.last(900)));
+            // A box as large as this text would not fit the screen: it shows both ends.
+            const QStringList ends = closer.Texts()[0].split(QStringLiteral("\n…\n"));
+            ASSERT_EQ(ends.size(), 2);
+            EXPECT_TRUE(message.startsWith(ends[0]));
+            EXPECT_TRUE(message.endsWith(ends[1]));
+            EXPECT_TRUE(ends[1].endsWith(kMessageEnd));
         }
         ExpectLabelShows(*form.Label5, QString());
 
@@ -310,30 +312,63 @@ TEST(HostileInput, OtherExceptionsFromAHandlerShowInTheSameBoxAndTheWindowGoesOn
     }
 }
 
-// A message too long for any screen keeps both its ends, each at most a thousand characters
-// and twenty lines, and neither end splits a character.
-TEST(HostileInput, ShowsBothEndsOfAMessageTooLongForAScreen) {
-    const QString x999 = Repeated(QStringLiteral("x"), 999);
-    const auto lines = [](qsizetype count) {
-        return Repeated(QStringLiteral("line\n"), 5 * count);
-    };
+// A message higher than its room keeps as many whole lines of both its ends as fit, with "…"
+// on a line between them: cut between lines, between words, and inside a word only where the
+// word is wider than a line, never inside a character. What fits is shown as it is.
+TEST(HostileInput, ShowsBothEndsOfAMessageTooLongForTheScreen) {
+    const QFont font = TestFont();
+    const QFontMetrics metrics(font);
+    const int width = 300;
+    const auto room = [&](int lines) { return QSize(width, lines * metrics.lineSpacing()); };
+    QStringList numbered;
+    for (int i = 1; i <= 100; ++i) numbered << QStringLiteral("Строка %1").arg(i);
+    const QString words = Repeated(QStringLiteral("Длинное и "), 5000) + QStringLiteral("5501");
+    const QString word = u'\'' + Repeated(QStringLiteral("9"), 100000) + kMessageEnd;
+    const QString characters = Repeated(QStringLiteral("😀e\u0301"), 30000);
     const struct {
         int line;
         QString message;
-        QString shown;
+        int lines;
+        QString head;  // empty where the message is shown whole
+        QString tail;
     } cases[] = {
-        {__LINE__, Repeated(QStringLiteral("x"), 2000), Repeated(QStringLiteral("x"), 2000)},
-        {__LINE__, QStringLiteral("a") + x999 + QStringLiteral("bc") + x999 + QStringLiteral("d"),
-         QStringLiteral("a") + x999 + QStringLiteral("…") + x999 + QStringLiteral("d")},
-        {__LINE__, lines(39), lines(39)},
-        {__LINE__, lines(40), lines(19) + QStringLiteral("line…") + lines(19)},
-        // A cut that would fall inside a surrogate pair or between a letter and its accent.
-        {__LINE__, x999 + QStringLiteral("😀mide\u0301") + x999.first(995) + QStringLiteral(" end"),
-         x999 + QStringLiteral("…") + x999.first(995) + QStringLiteral(" end")},
+        {__LINE__, QStringLiteral("'x' is not a valid integer value."), 1, {}, {}},
+        {__LINE__, numbered.join(u'\n'), 100, {}, {}},
+        {__LINE__, numbered.join(u'\n'), 21, numbered.first(10).join(u'\n'),
+         numbered.last(10).join(u'\n')},
+        {__LINE__, numbered.join(u'\n'), 3, numbered.first(1).join(u'\n'),
+         numbered.last(1).join(u'\n')},
+        {__LINE__, words, 20, QStringLiteral("Длинное"), QStringLiteral("5501")},
+        {__LINE__, word, 30, QStringLiteral("'99"), kMessageEnd},
+        {__LINE__, characters, 10, QStringLiteral("😀e\u0301"), QStringLiteral("😀e\u0301")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
-        EXPECT_EQ(TApplication::BoxText(c.message), c.shown);
+        const QString shown = TApplication::BoxText(c.message, font, room(c.lines));
+        if (c.head.isEmpty()) {
+            EXPECT_EQ(shown, c.message);
+            continue;
+        }
+        const QStringList ends = shown.split(QStringLiteral("\n…\n"));
+        ASSERT_EQ(ends.size(), 2) << shown.toStdString();
+        const QString& head = ends[0];
+        const QString& tail = ends[1];
+        EXPECT_TRUE(head.startsWith(c.head) && c.message.startsWith(head));
+        EXPECT_TRUE(tail.endsWith(c.tail) && c.message.endsWith(tail));
+        // The cuts fall where the message breaks into lines or words where it has them.
+        const QChar afterHead = c.message[head.size()];
+        const QChar beforeTail = c.message[c.message.size() - tail.size() - 1];
+        if (c.message != word && c.message != characters) {
+            EXPECT_TRUE(afterHead.isSpace()) << head.right(20).toStdString();
+            EXPECT_TRUE(beforeTail.isSpace()) << tail.left(20).toStdString();
+        }
+        EXPECT_FALSE(afterHead.isMark() || afterHead.isLowSurrogate());
+        EXPECT_FALSE(tail.front().isMark() || tail.front().isLowSurrogate());
+        // Wrapped as a label wraps it, the whole text fits its room.
+        const QRect wrapped = metrics.boundingRect(QRect(0, 0, width, 1 << 20),
+                                                   Qt::TextWordWrap | Qt::TextWrapAnywhere, shown);
+        EXPECT_LE(wrapped.height(), room(c.lines).height());
+        EXPECT_GE(wrapped.height(), room(c.lines - 3).height());
     }
 }
 

@@ -11,8 +11,11 @@
 #include <QScrollBar>
 #include <cmath>
 
+#include "catalog/Exceptions.h"
+#include "tests/ui/ErrorBoxWatcher.h"
 #include "tests/ui/FormDriver.h"
 #include "tests/ui/GridPixels.h"
+#include "ui/Application.h"
 
 namespace {
 
@@ -105,6 +108,47 @@ TEST_F(ScaledLayoutTest, GridLinesAreEquallyThickAndHeadersFitTheirColumns) {
         SCOPED_TRACE(col);
         const QString text = header->model()->headerData(col, Qt::Horizontal).toString();
         EXPECT_LT(metrics.horizontalAdvance(text), header->sectionSize(col) - 2);
+    }
+}
+
+// A message of a hundred lines, or a hundred thousand characters, is shortened to what fits: the
+// box with its frame stays within the screen's height and its OK button on the screen. A short
+// one is shown as it is.
+TEST_F(ScaledLayoutTest, ErrorBoxesOfLongMessagesKeepTheirOkButtonOnTheScreen) {
+    SCOPED_TRACE(screen->line);
+    QStringList lines;
+    for (int i = 1; i <= 100; ++i) lines << QStringLiteral("Строка %1").arg(i);
+    QString word(100000, u'Ж');
+    const struct {
+        int line;
+        QString message;
+        bool whole;
+    } cases[] = {
+        {__LINE__, QStringLiteral("'много' is not a valid integer value"), true},
+        {__LINE__, lines.join(u'\n'), false},
+        {__LINE__, u'\'' + word + QStringLiteral("' is not a valid integer value"), false},
+        {__LINE__,
+         u'\'' + QStringList(1000, QStringLiteral("Длинное и")).join(u' ') +
+             QStringLiteral(" 5501' is not a valid integer value"),
+         false},
+    };
+    const QRect available = form.screen()->availableGeometry();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        TErrorBoxWatcher user;
+        Application()->ShowException(EConvertError(c.message.toStdString()));
+        ASSERT_EQ(user.Count(), 1);
+        const TShownBox& box = user.Last();
+        EXPECT_EQ(box.text == c.message + u'.', c.whole) << box.text.left(200).toStdString();
+        EXPECT_EQ(box.title, Application()->Title());
+        // A word wider than the screen makes Qt's box as wide as the screen, so its frame may
+        // stand out at the sides; from top to bottom the whole box is on the screen.
+        EXPECT_GE(box.geometry.top(), available.top());
+        EXPECT_LE(box.geometry.bottom(), available.bottom()) << box.geometry.height();
+        EXPECT_TRUE(available.contains(box.button));
+        // Both ends stay in view.
+        EXPECT_TRUE(box.text.startsWith(c.message.left(8)));
+        EXPECT_TRUE(box.text.endsWith(c.message.right(8) + u'.'));
     }
 }
 
