@@ -162,12 +162,11 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     TApplication::Connect(nextPart, &QShortcut::activated, this, &TForm1::FocusNextPart);
     TApplication::Connect(previousPart, &QShortcut::activated, this, &TForm1::FocusPreviousPart);
 
-    // Until the window manager has framed the window its frame is unknown; FitToFrame then
-    // takes it off, so that the frame is included in the window's size.
-    const QRect frame = FrameOn(*screen());
-    frameSize_ = frame.size();
-    resize(frameSize_);
-    move(frame.topLeft());
+    // Until the window manager has framed the window its frame is unknown: the window asks for
+    // the frame's place and size, and FitToFrame takes the frame off once it is known.
+    designedFrame_ = FrameOn(*screen());
+    resize(designedFrame_.size());
+    move(designedFrame_.topLeft());
     StringGrid1->setFocus();
 
     FormCreate();
@@ -266,5 +265,8 @@ void TForm1::FitToFrame() {
     const QMargins frame = windowHandle()->frameMargins();
     if (frame.isNull()) return;
     fittedToFrame_ = true;
-    resize(frameSize_.shrunkBy(frame));
+    // The inside's place as well as its size: a window manager that tells the frame before it
+    // places the window (kwin_x11) places it by where its inside is asked to be, and one that
+    // placed the frame already finds the inside where it is.
+    setGeometry(designedFrame_.marginsRemoved(frame));
 }

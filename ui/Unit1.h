@@ -65,7 +65,8 @@ private:
     void FocusPart(bool forward);
 
     int textHeight_ = 13;
-    // The window's outer size, frame included, that FitToFrame keeps once the frame is known.
-    QSize frameSize_;
+    // The window's place and outer size, frame included, that FitToFrame keeps once the frame
+    // is known.
+    QRect designedFrame_;
     bool fittedToFrame_ = false;
 };
