@@ -1,4 +1,4 @@
-"""The program on real display servers: Xvfb with openbox, or weston, each with a private
+"""The program on real display servers: Xvfb with openbox or kwin_x11, or weston, each with a private
 session bus and an accessibility bus, all started by the test and stopped by their process ids.
 
 Every server gets a name of its own (Xvfb picks a free display number itself, weston's socket
@@ -143,6 +143,15 @@ class Session:
                  lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in self.output(
                      ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"]))
 
+    def start_kwin(self):
+        """kwin_x11 with its own configuration in the session's folder, without compositing
+        (Xvfb has no OpenGL), drawing Breeze frames. It needs the session bus."""
+        env = dict(self.env, KWIN_COMPOSE="N", QT_QPA_PLATFORM="xcb")
+        self.start("kwin_x11", ["kwin_x11"], env=env)
+        wait_for("kwin_x11 to manage the screen",
+                 lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in self.output(
+                     ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"]), timeout=30)
+
     def start_weston(self, backend="headless", width=1024, height=768):
         """weston with its desktop shell on a socket named after this process: headless, or
         as a window of the session's X server (its input is then the X server's). A black
@@ -201,11 +210,13 @@ class Session:
 
     def screenshot(self, name):
         """The whole screen as a PNG in the session's folder, and the same picture's grey
-        levels by rows: one capture, kept as it was read."""
+        levels by rows: one capture, kept as it was read. The screen is read as the server
+        shows it (-screen): read window by window, as ImageMagick otherwise does, a window
+        that opened over another comes out black."""
         path = os.path.join(self.dir, name + ".png")
-        gray = subprocess.run(["convert", "x:root", "-write", path, "-colorspace", "Gray",
-                               "-depth", "8", "pgm:-"], env=self.env, check=True,
-                              capture_output=True).stdout
+        self.run(["import", "-silent", "-window", "root", "-screen", path])
+        gray = subprocess.run(["convert", path, "-colorspace", "Gray", "-depth", "8", "pgm:-"],
+                              check=True, capture_output=True).stdout
         return path, Picture(gray)
 
     def program_output(self):

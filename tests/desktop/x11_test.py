@@ -1,8 +1,8 @@
-"""The built program on a real X server (Xvfb) under a window manager (openbox), driven with real
-input as a user drives it: clicks, Cyrillic typed on a Russian keyboard, Tab, Enter, Ctrl+C and
-Ctrl+V through the X clipboard, Alt+F4.
-AT-SPI tells where the controls are and what the result list and the error box say; the
-result list is also read from a screenshot, as shown. Usage: x11_test.py path/to/printer-catalog"""
+"""The built program on a real X server (Xvfb) under a window manager (openbox or kwin_x11),
+driven with real input as a user drives it: clicks, Cyrillic typed on a Russian keyboard, Tab,
+Enter, Ctrl+C and Ctrl+V through the X clipboard, Alt+F4. AT-SPI tells where the controls are
+and what the result list and the error box say; the result list and the error box are also read
+from screenshots, as shown. Usage: x11_test.py path/to/printer-catalog [openbox|kwin_x11]"""
 
 import subprocess
 import sys
@@ -12,13 +12,22 @@ import desktop
 from desktop import BOX_TITLE, CHEAP_LASER_PRINTERS, MAIN_TITLE
 
 
-def main(executable):
-    desktop.need("Xvfb", "openbox", "xdotool", "xclip", "setxkbmap", "xprop", "xwininfo", "convert",
-                 "dbus-daemon", "dbus-send", "/usr/libexec/at-spi-bus-launcher")
-    with desktop.Session("x11") as session:
+# The window's frame as designed: its top-left on the screen and its outer size.
+DESIGNED_FRAME = (192, 125, 761, 344)
+
+# _MOTIF_WM_HINTS: the functions and decorations that minimise and maximise.
+MWM_FUNC_MINIMIZE, MWM_FUNC_MAXIMIZE = 0x8, 0x10
+MWM_DECOR_MINIMIZE, MWM_DECOR_MAXIMIZE = 0x20, 0x40
+
+
+def main(executable, manager="openbox"):
+    desktop.need("Xvfb", manager, "xdotool", "xclip", "setxkbmap", "xprop", "xwininfo",
+                 "import", "convert", "dbus-daemon", "dbus-send",
+                 "/usr/libexec/at-spi-bus-launcher")
+    with desktop.Session("x11-" + manager) as session:
         session.start_xvfb()
-        session.start_openbox()
         session.start_buses()
+        {"openbox": session.start_openbox, "kwin_x11": session.start_kwin}[manager]()
         program = session.start_program(executable)
         session.use_accessibility_bus()
         import accessible as a11y
@@ -46,6 +55,11 @@ def main(executable):
             "search", "--onlyvisible", "--name", "^" + MAIN_TITLE + "$"))[0])
         desktop.wait_for("the main window to be active",
                          lambda: xdotool("getactivewindow") == [str(main_window)])
+        # The first window after the window manager started: once it is framed, the frame
+        # stands where the form was designed, as large as designed.
+        desktop.wait_for(f"the frame at {DESIGNED_FRAME}",
+                         lambda: frame_geometry(session, main_window) == DESIGNED_FRAME,
+                         timeout=5)
         window = a11y.window(MAIN_TITLE)
         buttons = {name: a11y.find(window, ["push button"], name)
                    for name in ("Заполнить таблицу", "Добавить строку", "Удалить строку",
@@ -118,7 +132,6 @@ def main(executable):
         click(buttons["Найти"])
         box = int(desktop.wait_for("the error box on the screen", lambda: xdotool(
             "search", "--onlyvisible", "--name", "^" + BOX_TITLE + "$"))[0])
-        session.screenshot("error-box")
         transient = session.output(["xprop", "-id", str(box), "WM_TRANSIENT_FOR"])
         assert transient.split()[-1:] == [hex(main_window)], \
             f"the error box belongs to the main window: {transient!r}"
@@ -131,6 +144,17 @@ def main(executable):
             f"{main_x, main_y, main_width, main_height}"
         desktop.wait_for("the error box to be active",
                          lambda: xdotool("getactivewindow") == [str(box)])
+        # It asks for a title bar with only a close button, and no window manager offers to
+        # maximise it (openbox and kwin_x11 still offer to minimise a dialog).
+        motif = session.output(["xprop", "-id", str(box), "_MOTIF_WM_HINTS"])
+        _, functions, decorations = (int(field, 16) for field in
+                                     motif.split("=")[1].split(",")[:3])
+        assert not functions & (MWM_FUNC_MINIMIZE | MWM_FUNC_MAXIMIZE), motif
+        assert not decorations & (MWM_DECOR_MINIMIZE | MWM_DECOR_MAXIMIZE), motif
+        actions = session.output(["xprop", "-id", str(box), "_NET_WM_ALLOWED_ACTIONS"])
+        assert "_NET_WM_ACTION_CLOSE" in actions and "MAXIMIZE" not in actions, actions
+        # Its inside is drawn: a light face with the message, the icon and «OK» dark on it.
+        desktop.wait_for("the error box drawn", lambda: box_drawn(session, box), timeout=5)
         alert = a11y.window(BOX_TITLE, roles=("alert",))
         messages = a11y.messages(alert)
         assert "'много' is not a valid integer value." in messages, messages
@@ -190,8 +214,31 @@ def main(executable):
         desktop.expect_exit_on_close(program)
         output = session.program_output()
         assert output == "", f"the program wrote:\n{output}"
-    print("ok: fill, add rows, typed search, error box over the window, Enter, focus, "
-          "copy and paste through the X clipboard, close")
+    print(f"ok under {manager}: the frame where designed, fill, add rows, typed search, the "
+          "error box drawn over the window, Enter, focus, copy and paste through the X "
+          "clipboard, close")
+
+
+def box_drawn(session, box):
+    """Whether the screen shows the box's inside: mostly light, with two bands of dark ink,
+    the message's line beside the icon and the OK button's text under them."""
+    x, y, width, height = geometry(session, box)
+    _, picture = session.screenshot("error-box")
+    light = sum(1 for row in range(y, y + height) for column in range(x, x + width)
+                if picture.at(column, row) > 200)
+    bands = picture.ink_lines(x, y, width, height)
+    return light > width * height * 3 // 4 and len(bands) >= 2
+
+
+def frame_geometry(session, window):
+    """The frame's place and outer size on the screen: the window's with the frame's extents
+    that the window manager gives."""
+    x, y, width, height = geometry(session, window)
+    extents = session.output(["xprop", "-id", str(window), "_NET_FRAME_EXTENTS"])
+    if "=" not in extents:
+        return None
+    left, right, top, bottom = (int(field) for field in extents.split("=")[1].split(","))
+    return x - left, y - top, width + left + right, height + top + bottom
 
 
 def geometry(session, window):
@@ -203,4 +250,4 @@ def geometry(session, window):
 
 
 if __name__ == "__main__":
-    main(sys.argv[1])
+    main(*sys.argv[1:3])
