@@ -7,7 +7,6 @@
 // Own option: --rows=N[,N...] picks the table sizes (default 100000,1000000).
 
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <chrono>
@@ -21,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bench/SqliteTextTable.h"
 #include "bench/TableGenerator.h"
 #include "catalog/Conversions.h"
 #include "catalog/PrinterTable.h"
@@ -29,107 +29,6 @@
 namespace {
 
 constexpr std::uint64_t kSeed = 0x5EED'2024'0001;
-
-constexpr const char* kCreate =
-    "CREATE TABLE printers(name TEXT, manufacturer TEXT, type TEXT, speed INTEGER, "
-    "price INTEGER, quantity INTEGER)";
-constexpr const char* kInsert =
-    "INSERT INTO printers(rowid, name, manufacturer, type, speed, price, quantity) "
-    "VALUES(?, ?, ?, ?, ?, ?, ?)";
-// A text cell as the clipboard quotes it: between double quotes, its own doubled, when it holds
-// a tab, a line break or a double quote.
-std::string Quoted(const std::string& column) {
-    return "CASE WHEN instr(" + column + ", char(9)) OR instr(" + column + ", char(10)) OR instr(" +
-           column + ", char(13)) OR instr(" + column + ", '\"') THEN '\"' || replace(" + column +
-           ", '\"', '\"\"') || '\"' ELSE " + column + " END";
-}
-
-// One row's text, as CellsAsText writes it.
-std::string SelectSql() {
-    return "SELECT " + Quoted("name") + " || char(9) || " + Quoted("manufacturer") +
-           " || char(9) || " + Quoted("type") +
-           " || char(9) || speed || char(9) || price || char(9) || quantity || char(10) "
-           "FROM printers WHERE rowid BETWEEN ? AND ? ORDER BY rowid";
-}
-
-class TSqlite {
-public:
-    TSqlite() {
-        if (sqlite3_open_v2(":memory:", &db_,
-                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                            nullptr) != SQLITE_OK) {
-            sqlite3_close(db_);
-            throw std::runtime_error("sqlite: opening :memory: failed");
-        }
-        Execute(kCreate);
-        insert_ = Prepare(kInsert);
-        select_ = Prepare(SelectSql().c_str());
-    }
-    ~TSqlite() {
-        sqlite3_finalize(insert_);
-        sqlite3_finalize(select_);
-        sqlite3_close(db_);
-    }
-    TSqlite(const TSqlite&) = delete;
-    TSqlite& operator=(const TSqlite&) = delete;
-
-    // The text's rows as rows 1, 2, ... of the table, numbers bound as integers.
-    void Load(std::string_view text) {
-        Execute("BEGIN");
-        std::vector<std::string_view> cells;
-        cells.reserve(kPrinterColumnCount);
-        sqlite3_int64 row = 1;
-        for (TTextRows rows(text); rows.Next(cells); ++row) {
-            if (cells.size() != kPrinterColumnCount) throw std::runtime_error("ragged row");
-            sqlite3_bind_int64(insert_, 1, row);
-            for (int col = 0; col < kPrinterColumnCount; ++col) {
-                const std::string_view cell = cells[col];
-                const std::optional<std::int32_t> number =
-                    col >= ColumnIndex(TPrinterColumn::Speed) ? TryStrToInt(cell) : std::nullopt;
-                if (number) {
-                    sqlite3_bind_int(insert_, col + 2, *number);
-                } else {
-                    sqlite3_bind_text(insert_, col + 2, cell.data(), static_cast<int>(cell.size()),
-                                      SQLITE_STATIC);
-                }
-            }
-            if (sqlite3_step(insert_) != SQLITE_DONE) Fail("insert");
-            sqlite3_reset(insert_);
-        }
-        Execute("COMMIT");
-    }
-
-    std::string Select(int firstRow, int lastRow) {
-        std::string out;
-        sqlite3_bind_int(select_, 1, firstRow);
-        sqlite3_bind_int(select_, 2, lastRow);
-        int step;
-        while ((step = sqlite3_step(select_)) == SQLITE_ROW) {
-            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(select_, 0));
-            out.append(text, static_cast<std::size_t>(sqlite3_column_bytes(select_, 0)));
-        }
-        if (step != SQLITE_DONE) Fail("select");
-        sqlite3_reset(select_);
-        return out;
-    }
-
-private:
-    void Execute(const char* sql) {
-        if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK) Fail(sql);
-    }
-    sqlite3_stmt* Prepare(const char* sql) {
-        sqlite3_stmt* statement = nullptr;
-        if (sqlite3_prepare_v2(db_, sql, -1, &statement, nullptr) != SQLITE_OK) Fail(sql);
-        return statement;
-    }
-    [[noreturn]] void Fail(const char* what) const {
-        throw std::runtime_error(std::string("sqlite: ") + what + ": " + sqlite3_errmsg(db_));
-    }
-
-    sqlite3* db_ = nullptr;
-    sqlite3_stmt* insert_ = nullptr;
-    sqlite3_stmt* select_ = nullptr;
-};
 
 // The median of `repetitions` runs of `timed`, each after an untimed `prepare` and followed by
 // an untimed `clean`.
@@ -168,7 +67,7 @@ TFigures Measure(int rows) {
         TTableGenerator(kSeed).Fill(source, rows);
         text = CellsAsText(source, all);
         // Copying: ours and SQLite's over the same rows, giving the same text.
-        TSqlite db;
+        TSqliteTextTable db;
         db.Load(text);
         if (db.Select(1, rows) != text) Mismatch("SQLite's SELECT and CellsAsText", rows);
         const auto nothing = [] {};
@@ -200,9 +99,9 @@ TFigures Measure(int rows) {
                 Mismatch("the pasted table and its text", rows);
             table.reset();
         });
-    std::unique_ptr<TSqlite> db;
+    std::unique_ptr<TSqliteTextTable> db;
     figures.sqliteLoad = Median(
-        repetitions, [&] { db = std::make_unique<TSqlite>(); }, [&] { db->Load(text); },
+        repetitions, [&] { db = std::make_unique<TSqliteTextTable>(); }, [&] { db->Load(text); },
         [&] { db.reset(); });
     std::printf("%d rows: %.1f MB of text\n", rows, static_cast<double>(text.size()) / 1e6);
     std::fflush(stdout);

@@ -1,0 +1,116 @@
+#include "bench/SqliteTextTable.h"
+
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+#include "catalog/Conversions.h"
+#include "catalog/PrinterColumn.h"
+#include "catalog/TableText.h"
+
+namespace {
+
+constexpr const char* kCreate =
+    "CREATE TABLE printers(name TEXT, manufacturer TEXT, type TEXT, speed INTEGER, "
+    "price INTEGER, quantity INTEGER)";
+constexpr const char* kInsert =
+    "INSERT INTO printers(rowid, name, manufacturer, type, speed, price, quantity) "
+    "VALUES(?, ?, ?, ?, ?, ?, ?)";
+// A text cell as the clipboard quotes it: between double quotes, its own doubled, when it holds
+// a tab, a line break or a double quote.
+std::string Quoted(const std::string& column) {
+    return "CASE WHEN instr(" + column + ", char(9)) OR instr(" + column + ", char(10)) OR instr(" +
+           column + ", char(13)) OR instr(" + column + ", '\"') THEN '\"' || replace(" + column +
+           ", '\"', '\"\"') || '\"' ELSE " + column + " END";
+}
+
+// One row's text, as CellsAsText writes it.
+std::string SelectSql() {
+    return "SELECT " + Quoted("name") + " || char(9) || " + Quoted("manufacturer") +
+           " || char(9) || " + Quoted("type") +
+           " || char(9) || speed || char(9) || price || char(9) || quantity || char(10) "
+           "FROM printers WHERE rowid BETWEEN ? AND ? ORDER BY rowid";
+}
+
+}  // namespace
+
+TSqliteTextTable::TSqliteTextTable() {
+    // One thread only: no mutexes, the fastest mode SQLite offers.
+    if (sqlite3_open_v2(":memory:", &db_,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                        nullptr) != SQLITE_OK) {
+        sqlite3_close(db_);
+        throw std::runtime_error("sqlite: opening :memory: failed");
+    }
+    try {
+        Execute(kCreate);
+        insert_ = Prepare(kInsert);
+        select_ = Prepare(SelectSql().c_str());
+    } catch (...) {
+        sqlite3_finalize(insert_);
+        sqlite3_close(db_);
+        throw;
+    }
+}
+
+TSqliteTextTable::~TSqliteTextTable() {
+    sqlite3_finalize(insert_);
+    sqlite3_finalize(select_);
+    sqlite3_close(db_);
+}
+
+void TSqliteTextTable::Load(std::string_view text) {
+    Execute("BEGIN");
+    std::vector<std::string_view> cells;
+    cells.reserve(kPrinterColumnCount);
+    sqlite3_int64 row = 1;
+    for (TTextRows rows(text); rows.Next(cells); ++row) {
+        if (cells.size() != kPrinterColumnCount) throw std::runtime_error("ragged row");
+        sqlite3_bind_int64(insert_, 1, row);
+        for (int col = 0; col < kPrinterColumnCount; ++col) {
+            const std::string_view cell = cells[col];
+            const std::optional<std::int32_t> number =
+                col >= ColumnIndex(TPrinterColumn::Speed) ? TryStrToInt(cell) : std::nullopt;
+            if (number) {
+                sqlite3_bind_int(insert_, col + 2, *number);
+            } else {
+                sqlite3_bind_text(insert_, col + 2, cell.data(), static_cast<int>(cell.size()),
+                                  SQLITE_STATIC);
+            }
+        }
+        if (sqlite3_step(insert_) != SQLITE_DONE) Fail("insert");
+        sqlite3_reset(insert_);
+    }
+    Execute("COMMIT");
+}
+
+std::string TSqliteTextTable::Select(int firstRow, int lastRow) {
+    std::string out;
+    sqlite3_bind_int(select_, 1, firstRow);
+    sqlite3_bind_int(select_, 2, lastRow);
+    int step;
+    while ((step = sqlite3_step(select_)) == SQLITE_ROW) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(select_, 0));
+        out.append(text, static_cast<std::size_t>(sqlite3_column_bytes(select_, 0)));
+    }
+    if (step != SQLITE_DONE) Fail("select");
+    sqlite3_reset(select_);
+    return out;
+}
+
+void TSqliteTextTable::Execute(const char* sql) {
+    if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK) Fail(sql);
+}
+
+sqlite3_stmt* TSqliteTextTable::Prepare(const char* sql) {
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db_, sql, -1, &statement, nullptr) != SQLITE_OK) Fail(sql);
+    return statement;
+}
+
+void TSqliteTextTable::Fail(const char* what) const {
+    throw std::runtime_error(std::string("sqlite: ") + what + ": " + sqlite3_errmsg(db_));
+}

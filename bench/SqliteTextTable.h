@@ -1,0 +1,35 @@
+// The clipboard's yardstick: the printer table's tab-separated text in an in-memory SQLite
+// database. Load reads the text with the table's own reader and inserts each row with one
+// prepared INSERT in one transaction; Select builds the same text back with one prepared
+// SELECT that quotes its cells as the clipboard does.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+class TSqliteTextTable {
+public:
+    // An empty table. Throws std::runtime_error with SQLite's message on any failure.
+    TSqliteTextTable();
+    ~TSqliteTextTable();
+    TSqliteTextTable(const TSqliteTextTable&) = delete;
+    TSqliteTextTable& operator=(const TSqliteTextTable&) = delete;
+
+    // The text's rows as rows 1, 2, ... of the table, the numbers bound as integers. Each row
+    // must have six cells.
+    void Load(std::string_view text);
+    // Rows `firstRow` to `lastRow` as CellsAsText writes them.
+    std::string Select(int firstRow, int lastRow);
+
+private:
+    void Execute(const char* sql);
+    sqlite3_stmt* Prepare(const char* sql);
+    [[noreturn]] void Fail(const char* what) const;
+
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* insert_ = nullptr;
+    sqlite3_stmt* select_ = nullptr;
+};
