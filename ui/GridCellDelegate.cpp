@@ -25,10 +25,13 @@ void TGridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
 }
 
 QWidget* TGridCellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,
-                                         const QModelIndex&) const {
+                                         const QModelIndex& index) const {
     return TApplication::Guard(static_cast<QWidget*>(nullptr), [&] {
         auto* editor = new QLineEdit(parent);
         editor->setFrame(false);
+        // A screen reader names the editor after its cell's column, as it names the cell.
+        editor->setAccessibleName(
+            index.model()->headerData(index.column(), Qt::Horizontal).toString());
         // QLineEdit cuts text at 32767 characters by default; a cell holds any length.
         editor->setMaxLength(std::numeric_limits<int>::max());
         // Each change goes to the cell as it is typed, not when the editor closes.

@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QEvent>
 #include <QFontMetrics>
+#include <QFrame>
 #include <QGuiApplication>
 #include <QPaintEvent>
 #include <QPainter>
@@ -18,7 +19,6 @@ TLabel::TLabel(QWidget* parent)
     : QWidget(parent),
       widths_(std::make_unique<TLineWidthCache>(font())),
       copyAction_(new QAction(QStringLiteral("Копировать"), this)) {
-    setAutoFillBackground(true);
     copyAction_->setEnabled(false);
     connect(copyAction_, &QAction::triggered, this, &TLabel::CopyText);
     addAction(copyAction_);
@@ -91,11 +91,19 @@ void TLabel::AdjustSize() {
 // Qt calls these, so whatever they throw stops here (see TApplication::Guard).
 void TLabel::paintEvent(QPaintEvent* event) {
     TApplication::Guard([&] {
+        // Whatever reaches beyond the inside of a frame that holds the label is cut off there,
+        // so that the label never paints over the frame's bevel; its own background too, which
+        // is why the label fills it here rather than letting Qt fill all of it.
+        QRect exposed = event->rect();
+        if (const auto* frame = qobject_cast<const QFrame*>(parentWidget()))
+            exposed &= frame->contentsRect().translated(-pos());
+        if (exposed.isEmpty()) return;
+        QPainter painter(this);
+        painter.setClipRect(exposed);
+        painter.fillRect(exposed, palette().brush(backgroundRole()));
         const int lineHeight = std::max(1, fontMetrics().height());
-        const QRect exposed = event->rect();
         const int first = std::max(0, exposed.top() / lineHeight);
         const int last = std::min(LineCount() - 1, exposed.bottom() / lineHeight);
-        QPainter painter(this);
         const int ascent = fontMetrics().ascent();
         // A line may be megabytes long; only the part that reaches across the exposed area is
         // laid out.

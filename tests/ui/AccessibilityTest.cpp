@@ -56,6 +56,22 @@ TEST_F(AccessibilityTest, EveryControlHasARoleAndAName) {
     }
 }
 
+TEST_F(AccessibilityTest, TheCellEditorIsNamedAfterItsColumn) {
+    Click(form.Button4);
+    for (const auto& [col, name] :
+         {std::pair{0, QStringLiteral("наименование")}, {4, QStringLiteral("цена")}}) {
+        SCOPED_TRACE(col);
+        ClickCell(1, col);
+        Press(Qt::Key_F2);
+        QWidget* editor = QApplication::focusWidget();
+        ASSERT_NE(editor, nullptr);
+        ASSERT_EQ(editor->parentWidget(), form.StringGrid1->viewport());
+        EXPECT_EQ(Of(editor)->role(), QAccessible::EditableText);
+        EXPECT_EQ(Of(editor)->text(QAccessible::Name), name);
+        Press(Qt::Key_Return);
+    }
+}
+
 TEST_F(AccessibilityTest, TheResultListIsReadWhole) {
     Click(form.Button4);
     form.Edit1->setText(QStringLiteral("Лазерный"));

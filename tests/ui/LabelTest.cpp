@@ -11,6 +11,7 @@
 #include "tests/support/SamplePrinters.h"
 #include "tests/ui/TestFont.h"
 #include "ui/LineWidthCache.h"
+#include "ui/Panel.h"
 
 namespace {
 
@@ -126,6 +127,32 @@ TEST(Label, PaintsEachLineAtItsPlaceAsPlainText) {
             painter.drawText(QPoint(0, i * metrics.height() + metrics.ascent()), lines[i]);
     }
     EXPECT_EQ(painted, expected);
+}
+
+// A list longer and wider than the panel that holds it is cut off inside the panel's bevel: the
+// bevel looks the same with it as without it.
+TEST(Label, IsCutOffInsideThePanelsBevel) {
+    TPanel panel;
+    panel.resize(225, 305);
+    TLabel label(&panel);
+    label.setFont(TestFont());
+    label.move(8, 128);
+    const QImage bare = panel.grab().toImage();
+    QStringList lines;
+    for (int i = 0; i < 40; ++i) lines << QStringLiteral("%1) %2").arg(i).arg(QString(60, u'Ж'));
+    label.setText(lines.join(u'\r'));
+    ASSERT_GT(label.geometry().right(), panel.width());
+    ASSERT_GT(label.geometry().bottom(), panel.height());
+    const QImage full = panel.grab().toImage();
+    const QRect inside = panel.contentsRect();
+    for (int x = 0; x < panel.width(); ++x) {
+        for (int y = 0; y < panel.height(); ++y) {
+            if (inside.contains(x, y)) continue;
+            ASSERT_EQ(full.pixel(x, y), bare.pixel(x, y)) << x << "," << y;
+        }
+    }
+    // Inside, the list is painted.
+    EXPECT_NE(full.copy(inside), bare.copy(inside));
 }
 
 // Lines of Latin, Cyrillic, digits and punctuation in random mixtures: the cache must give
