@@ -27,7 +27,6 @@
 #include "catalog/Conversions.h"
 #include "catalog/PrinterSearch.h"
 #include "catalog/PrinterTable.h"
-#include "catalog/Text.h"
 
 namespace {
 
@@ -87,7 +86,7 @@ double BytesPerRow(std::size_t before, std::size_t after, int rows) {
 }
 
 void ReleaseSnapshot() {
-    std::vector<TPrinter>().swap(PrinterArray);
+    PrinterArray.clear();
 }
 
 // The maximum price at which about `share` of all rows are in-stock printers of `type`. Prices
@@ -180,12 +179,8 @@ std::unique_ptr<TCase> BuildCase(int rows) {
     start = std::chrono::steady_clock::now();
     FindPrinters(*c->table, c->questions[0].type, c->questions[0].maxPrice);
     c->firstSearchSeconds = SecondsSince(start);
-    c->snapshotUsedBytes =
-        static_cast<double>(PrinterArray.size() * sizeof(TPrinter) + TTextArena::LiveBytes()) /
-        rows;
-    c->snapshotReservedBytes = static_cast<double>(PrinterArray.capacity() * sizeof(TPrinter) +
-                                                   TTextArena::ReservedBytes()) /
-                               rows;
+    c->snapshotUsedBytes = static_cast<double>(PrinterArray.Pages().size() * 16) / rows;
+    c->snapshotReservedBytes = c->snapshotUsedBytes;
 
     for (const TQuestion& question : c->questions) {
         CheckSame(*c, question, "unchanged table");

@@ -187,6 +187,6 @@ int main(int argc, char** argv) {
             qlabel / ours);
     }
     benchmark::Shutdown();
-    std::vector<TPrinter>().swap(PrinterArray);
+    PrinterArray.clear();
     return EXIT_SUCCESS;
 }

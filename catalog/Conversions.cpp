@@ -68,14 +68,14 @@ bool ParseInt(std::string_view text, std::int32_t& result) {
     return true;
 }
 
-[[noreturn]] void ThrowNotAnInteger(std::string_view text) {
+}  // namespace
+
+std::string NotAnIntegerMessage(std::string_view text) {
     std::string message;
     message.reserve(text.size() + 32);
     message.append("'").append(text).append("' is not a valid integer value");
-    throw EConvertError(std::move(message));
+    return message;
 }
-
-}  // namespace
 
 std::optional<std::int32_t> TryStrToInt(std::string_view text) {
     std::int32_t value = 0;
@@ -85,7 +85,7 @@ std::optional<std::int32_t> TryStrToInt(std::string_view text) {
 
 std::int32_t StrToInt(std::string_view text) {
     std::int32_t value = 0;
-    if (!ParseInt(text, value)) ThrowNotAnInteger(text);
+    if (!ParseInt(text, value)) throw EConvertError(NotAnIntegerMessage(text));
     return value;
 }
 

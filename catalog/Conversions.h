@@ -23,6 +23,9 @@
 // whole text exactly as it was given.
 std::int32_t StrToInt(std::string_view text);
 
+// The message of StrToInt's error for `text`.
+std::string NotAnIntegerMessage(std::string_view text);
+
 // StrToInt without the exception: nothing when the text is not an integer.
 std::optional<std::int32_t> TryStrToInt(std::string_view text);
 

@@ -3,13 +3,12 @@
 #pragma once
 
 #include <cstdint>
-
-#include "catalog/Text.h"
+#include <string>
 
 struct TPrinter {
-    TText Name;
-    TText Manufacturer;
-    TText PrinterType;
+    std::string Name;
+    std::string Manufacturer;
+    std::string PrinterType;
     std::int32_t Speed = 0;
     std::int32_t Price = 0;
     std::int32_t Quantity = 0;

@@ -5,11 +5,15 @@
 #include <limits>
 #include <optional>
 #include <stdexcept>
-#include <string>
 
 #include "catalog/Conversions.h"
 
 namespace {
+
+constexpr int kNameCol = ColumnIndex(TPrinterColumn::Name);
+constexpr int kManufacturerCol = ColumnIndex(TPrinterColumn::Manufacturer);
+constexpr int kTypeCol = ColumnIndex(TPrinterColumn::PrinterType);
+constexpr int kSpeedCol = ColumnIndex(TPrinterColumn::Speed);
 
 const char* ReadLength(const char* p, std::uint32_t& length) {
     std::uint32_t value = 0;
@@ -24,41 +28,90 @@ const char* ReadLength(const char* p, std::uint32_t& length) {
     return p;
 }
 
-void AppendLength(std::string& out, std::size_t length) {
-    while (length >= 0x80) {
-        out.push_back(static_cast<char>((length & 0x7F) | 0x80));
-        length >>= 7;
-    }
-    out.push_back(static_cast<char>(length));
-}
-
-}  // namespace
-
-void TPrinterPage::ReadRow(int rowInPage, TPrinterRow& row) const {
-    const std::uint32_t begin = RowBegin(rowInPage);
-    if (begin == rowEnds_[rowInPage]) {
-        row.texts.fill({});
-        row.parsed = 0;
-        return;
-    }
-    const char* p = bytes_.data() + begin;
-    std::uint32_t lengths[kPrinterColumnCount];
+// The six lengths at `p`; returns where the texts begin.
+const char* ReadLengths(const char* p, std::uint32_t (&lengths)[kPrinterColumnCount]) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(p);
     unsigned highBits = 0;
     for (int col = 0; col < kPrinterColumnCount; ++col) highBits |= bytes[col];
     if ((highBits & 0x80) == 0) {
         // The usual row: six cells shorter than 128 bytes, one length byte each.
         for (int col = 0; col < kPrinterColumnCount; ++col) lengths[col] = bytes[col];
-        p += kPrinterColumnCount;
-    } else {
-        for (std::uint32_t& length : lengths) p = ReadLength(p, length);
+        return p + kPrinterColumnCount;
     }
+    for (std::uint32_t& length : lengths) p = ReadLength(p, length);
+    return p;
+}
+
+std::size_t LengthBytes(std::size_t length) {
+    std::size_t bytes = 1;
+    for (; length >= 0x80; length >>= 7) ++bytes;
+    return bytes;
+}
+
+char* PutLength(char* out, std::size_t length) {
+    while (length >= 0x80) {
+        *out++ = static_cast<char>((length & 0x7F) | 0x80);
+        length >>= 7;
+    }
+    *out++ = static_cast<char>(length);
+    return out;
+}
+
+}  // namespace
+
+int TPrinterPage::TRowSet::First(int from) const {
+    for (int word = from / 64; word < kWords; ++word) {
+        std::uint64_t bits = words_[word];
+        if (word == from / 64) bits &= ~std::uint64_t{0} << (from % 64);
+        if (bits != 0) return word * 64 + std::countr_zero(bits);
+    }
+    return kRows;
+}
+
+TPrinterPage::TRowSet TPrinterPage::TRowSet::Range(int from, int to) {
+    TRowSet rows;
+    for (int word = 0; word < kWords; ++word) {
+        const int low = std::max(from, word * 64);
+        const int high = std::min(to, word * 64 + 64);
+        if (low >= high) continue;
+        const std::uint64_t ones =
+            high - low == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << (high - low)) - 1;
+        rows.words_[word] = ones << (low - word * 64);
+    }
+    return rows;
+}
+
+TPrinterPage::TRowSet TPrinterPage::AllRows() {
+    return TRowSet::Range(0, kRows);
+}
+
+void TPrinterPage::ReadRow(int rowInPage, TPrinterRow& row) const {
+    for (int i = 0; i < kNumericColumnCount; ++i) row.numbers[i] = numbers_[i][rowInPage];
+    row.parsed = parsed_[rowInPage];
+    const std::uint32_t begin = RowBegin(rowInPage);
+    if (begin == rowEnds_[rowInPage]) {
+        row.texts.fill({});
+        return;
+    }
+    std::uint32_t lengths[kPrinterColumnCount];
+    const char* p = ReadLengths(bytes_.data() + begin, lengths);
     for (int col = 0; col < kPrinterColumnCount; ++col) {
         row.texts[col] = std::string_view(p, lengths[col]);
         p += lengths[col];
     }
-    row.numbers = numbers_[rowInPage];
-    row.parsed = parsed_[rowInPage];
+    if (const std::uint8_t type = typeNumbers_[rowInPage]; type != kInline) {
+        row.texts[kTypeCol] = types_[type - 1];
+    }
+}
+
+std::pair<std::string_view, std::string_view> TPrinterPage::NameAndManufacturer(
+    int rowInPage) const {
+    const std::uint32_t begin = RowBegin(rowInPage);
+    if (begin == rowEnds_[rowInPage]) return {};
+    std::uint32_t lengths[kPrinterColumnCount];
+    const char* p = ReadLengths(bytes_.data() + begin, lengths);
+    return {std::string_view(p, lengths[kNameCol]),
+            std::string_view(p + lengths[kNameCol], lengths[kManufacturerCol])};
 }
 
 std::string_view TPrinterPage::Cell(int rowInPage, int col) const {
@@ -67,49 +120,93 @@ std::string_view TPrinterPage::Cell(int rowInPage, int col) const {
     return row.texts[col];
 }
 
+int TPrinterPage::FirstUnreadableRow(int from) const {
+    return unreadable_.First(from);
+}
+
+std::uint8_t TPrinterPage::TypeNumberFor(std::string_view type) const {
+    for (std::size_t i = 0; i < types_.size(); ++i) {
+        if (types_[i] == type) return static_cast<std::uint8_t>(i + 1);
+    }
+    return kInline;
+}
+
 void TPrinterPage::SetCells(int rowInPage, int firstCol, std::span<const std::string_view> texts) {
     TPrinterRow row;
     ReadRow(rowInPage, row);
     for (std::size_t i = 0; i < texts.size(); ++i) row.texts[firstCol + i] = texts[i];
+    WriteRow(rowInPage, row.texts);
+}
 
-    // Reused from row to row: a paste writes rows by the million. The page is written from the
-    // window's thread only, but a thread of its own costs nothing to give each one.
-    thread_local std::string encoded;
-    encoded.clear();
-    bool empty = true;
-    std::size_t textBytes = 0;
-    for (std::string_view cell : row.texts) {
-        empty = empty && cell.empty();
-        textBytes += cell.size();
+// The texts may lie in this page's own bytes or types, which the write moves: everything is
+// read out of them before anything changes.
+void TPrinterPage::WriteRow(int rowInPage,
+                            std::array<std::string_view, kPrinterColumnCount> texts) {
+    std::array<std::int32_t, kNumericColumnCount> numbers{};
+    unsigned parsed = 0;
+    for (int i = 0; i < kNumericColumnCount; ++i) {
+        const std::optional<std::int32_t> number = TryStrToInt(texts[kSpeedCol + i]);
+        numbers[i] = number.value_or(0);
+        if (number) parsed |= 1u << i;
     }
+
+    const bool empty = std::all_of(texts.begin(), texts.end(),
+                                   [](std::string_view cell) { return cell.empty(); });
+    const auto nameAndManufacturer = static_cast<std::uint16_t>(std::min<std::size_t>(
+        texts[kNameCol].size() + texts[kManufacturerCol].size(), kLongNameAndManufacturer));
+    const std::string_view type = texts[kTypeCol];
+    std::uint8_t typeNumber = empty ? kInline : TypeNumberFor(type);
+    std::string newType;
+    const bool addType = !empty && typeNumber == kInline && types_.size() < kMaxTypes &&
+                         type.size() <= kLongestSharedType;
+    if (addType) {
+        newType = type;
+        typeNumber = static_cast<std::uint8_t>(types_.size() + 1);
+    }
+    if (typeNumber != kInline) texts[kTypeCol] = {};
+
+    // Encoded on the stack when the row is short, as nearly every row is: a paste writes rows
+    // by the million, and a heap block for each would cost more than the write.
+    std::size_t encodedSize = 0;
     if (!empty) {
-        encoded.reserve(textBytes + std::size_t{2} * kPrinterColumnCount);
-        for (std::string_view cell : row.texts) AppendLength(encoded, cell.size());
-        for (std::string_view cell : row.texts) encoded.append(cell);
+        for (std::string_view cell : texts) encodedSize += LengthBytes(cell.size()) + cell.size();
     }
-    // The numbers are read before the bytes move: a text may lie in this page.
-    // The numeric columns written: numbers[i] for column Speed + i, from `first` to `last`.
-    std::array<std::optional<std::int32_t>, kNumericColumnCount> numbers;
-    const int firstNumeric = ColumnIndex(TPrinterColumn::Speed);
-    const int first = std::max(0, firstCol - firstNumeric);
-    const int last = std::min(kNumericColumnCount - 1,
-                              firstCol + static_cast<int>(texts.size()) - 1 - firstNumeric);
-    for (int numeric = first; numeric <= last; ++numeric)
-        numbers[numeric] = TryStrToInt(texts[firstNumeric + numeric - firstCol]);
-
+    char shortRow[256];
+    std::string longRow;
+    if (encodedSize > sizeof shortRow) longRow.resize(encodedSize);
+    char* const out = encodedSize > sizeof shortRow ? longRow.data() : shortRow;
+    if (!empty) {
+        char* p = out;
+        for (std::string_view cell : texts) p = PutLength(p, cell.size());
+        for (std::string_view cell : texts) {
+            if (!cell.empty()) std::memcpy(p, cell.data(), cell.size());
+            p += cell.size();
+        }
+    }
+    const std::string_view encoded(out, encodedSize);
+    if (addType) types_.reserve(types_.size() + 1);  // so that nothing fails after the bytes move
     const std::uint32_t begin = RowBegin(rowInPage);
-    ReplaceBytes(begin, rowEnds_[rowInPage] - begin, encoded);
-    const auto delta = static_cast<std::uint32_t>(encoded.size()) - (rowEnds_[rowInPage] - begin);
+    const std::uint32_t oldLength = rowEnds_[rowInPage] - begin;
+    ReplaceBytes(begin, oldLength, encoded);
+    const auto delta = static_cast<std::uint32_t>(encoded.size()) - oldLength;
     if (delta != 0) {
         for (int i = rowInPage; i < kRows; ++i) rowEnds_[i] += delta;  // wraps when shorter
     }
 
-    for (int numeric = first; numeric <= last; ++numeric) {
-        const auto bit = static_cast<std::uint8_t>(1u << numeric);
-        const std::optional<std::int32_t>& number = numbers[numeric];
-        numbers_[rowInPage][numeric] = number.value_or(0);
-        parsed_[rowInPage] = static_cast<std::uint8_t>(number ? parsed_[rowInPage] | bit
-                                                              : parsed_[rowInPage] & ~bit);
+    if (addType) types_.push_back(std::move(newType));
+    nameAndManufacturerLengths_[rowInPage] = nameAndManufacturer;
+    typeNumbers_[rowInPage] = typeNumber;
+    if (typeNumber == kInline && !empty) {
+        inlineTypes_.Add(rowInPage);
+    } else {
+        inlineTypes_.Remove(rowInPage);
+    }
+    for (int i = 0; i < kNumericColumnCount; ++i) numbers_[i][rowInPage] = numbers[i];
+    parsed_[rowInPage] = static_cast<std::uint8_t>(parsed);
+    if (parsed == (1u << kNumericColumnCount) - 1) {
+        unreadable_.Remove(rowInPage);
+    } else {
+        unreadable_.Add(rowInPage);
     }
 }
 
@@ -126,7 +223,9 @@ void TPrinterPage::ReplaceBytes(std::uint32_t begin, std::uint32_t oldLength,
         bytes_.reserve(newSize + newSize / 8 + 64);
     }
     if (newSize > oldSize) bytes_.resize(newSize);
-    std::memmove(bytes_.data() + begin + bytes.size(), bytes_.data() + begin + oldLength, tail);
+    if (tail > 0) {
+        std::memmove(bytes_.data() + begin + bytes.size(), bytes_.data() + begin + oldLength, tail);
+    }
     if (!bytes.empty()) std::memcpy(bytes_.data() + begin, bytes.data(), bytes.size());
     if (newSize < oldSize) bytes_.resize(newSize);
 }

@@ -1,13 +1,19 @@
-// A block of consecutive rows of the printer table, stored compactly: the rows' texts back to
-// back in one buffer, each row led by the lengths of its six cells. Only the table uses it.
+// A block of kRows consecutive rows of the printer table: the rows' texts packed back to back,
+// each row's three numbers already read, and each row's type as a small number for the search.
+// It knows nothing of RowCount or of the rows around it; sharing it is the table's business.
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "catalog/PrinterColumn.h"
 #include "catalog/PrinterRow.h"
 
 class TPrinterPage {
@@ -20,16 +26,115 @@ public:
     // std::length_error when the page's texts would pass 4 GiB.
     void SetCells(int rowInPage, int firstCol, std::span<const std::string_view> texts);
 
+    // The first row at or after `from` with a speed, price or quantity that is not an integer
+    // (a row never written has none), or kRows when there is no such row.
+    int FirstUnreadableRow(int from) const;
+    // What StrToInt gives for a numeric column of the row; 0 where the text is not an integer.
+    std::int32_t Number(int rowInPage, TPrinterColumn column) const {
+        return numbers_[NumericIndex(column)][rowInPage];
+    }
+    // The rows in [from, to) whose type is `type`, compared byte for byte, and whose numbers
+    // pass test(speed, price, quantity) (0 stands for a text that is not an integer): written
+    // into `rows` in order; returns how many there are.
+    template <typename Test>
+    int SelectRows(std::string_view type, int from, int to, Test test,
+                   std::array<std::uint8_t, kRows>& rows) const;
+    // The first two texts of a row, as Cell gives them, without reading the others.
+    std::pair<std::string_view, std::string_view> NameAndManufacturer(int rowInPage) const;
+    // NameAndManufacturer's two lengths added up, without reading the row's bytes.
+    std::size_t NameAndManufacturerLength(int rowInPage) const {
+        const std::uint16_t length = nameAndManufacturerLengths_[rowInPage];
+        if (length != kLongNameAndManufacturer) return length;
+        const auto [name, manufacturer] = NameAndManufacturer(rowInPage);
+        return name.size() + manufacturer.size();
+    }
+    // Asks for the row's bytes ahead of reading them, so that reading many rows seldom waits.
+    void Prefetch(int rowInPage) const { __builtin_prefetch(bytes_.data() + RowBegin(rowInPage)); }
+
 private:
+    // A set of the page's rows, one bit each.
+    class TRowSet {
+    public:
+        TRowSet() = default;
+        void Add(int rowInPage) { words_[rowInPage / 64] |= std::uint64_t{1} << (rowInPage % 64); }
+        void Remove(int rowInPage) {
+            words_[rowInPage / 64] &= ~(std::uint64_t{1} << (rowInPage % 64));
+        }
+        // The first row in the set at or after `from`, or kRows.
+        int First(int from) const;
+        // The rows from `from` up to but not including `to`.
+        static TRowSet Range(int from, int to);
+        // Calls visit(rowInPage) for every row in the set, in order.
+        template <typename Visit>
+        void ForEach(Visit visit) const {
+            for (int word = 0; word < kWords; ++word) {
+                for (std::uint64_t bits = words_[word]; bits != 0; bits &= bits - 1) {
+                    visit(word * 64 + std::countr_zero(bits));
+                }
+            }
+        }
+
+    private:
+        static constexpr int kWords = kRows / 64;
+        std::array<std::uint64_t, kWords> words_{};
+    };
+
+    // A type that has its number in types_ is kept there once and not in the row's bytes;
+    // kInline means the row holds its type text itself.
+    static constexpr std::uint8_t kInline = 0;
+    static constexpr std::size_t kMaxTypes = 255;
+    static constexpr std::size_t kLongestSharedType = 64;
+    static constexpr int kTypeColumn = ColumnIndex(TPrinterColumn::PrinterType);
+
     std::uint32_t RowBegin(int rowInPage) const {
         return rowInPage == 0 ? 0 : rowEnds_[rowInPage - 1];
     }
+    static TRowSet AllRows();
+    std::uint8_t TypeNumberFor(std::string_view type) const;
+    void WriteRow(int rowInPage, std::array<std::string_view, kPrinterColumnCount> texts);
     void ReplaceBytes(std::uint32_t begin, std::uint32_t oldLength, std::string_view bytes);
 
-    // A row is its six lengths as base-128 varints, then the texts; a row never written takes
-    // no bytes at all. rowEnds_[i] is where row i ends in bytes_.
+    // A row is its six lengths as base-128 varints, then its texts (the type's only when it is
+    // kInline); a row never written takes no bytes at all. rowEnds_[i] is where row i ends.
     std::vector<char> bytes_;
     std::array<std::uint32_t, kRows> rowEnds_{};
-    std::array<std::array<std::int32_t, kNumericColumnCount>, kRows> numbers_{};
-    std::array<std::uint8_t, kRows> parsed_{};
+    // Column by column, so that the search reads only what it compares.
+    std::array<std::array<std::int32_t, kRows>, kNumericColumnCount> numbers_{};
+    std::array<std::uint8_t, kRows> parsed_{};  // bit i: numbers_[i] holds an integer's value
+    TRowSet unreadable_ = AllRows();            // the rows whose parsed_ lacks a bit
+    std::array<std::uint8_t, kRows> typeNumbers_{};
+    // What NameAndManufacturerLength gives, or kLongNameAndManufacturer from that length up.
+    static constexpr std::uint16_t kLongNameAndManufacturer = 0xFFFF;
+    std::array<std::uint16_t, kRows> nameAndManufacturerLengths_{};
+    TRowSet inlineTypes_;  // the rows with bytes whose type is kInline
+    // types_[n - 1] is the text of type number n. A number stays once given, whether rows
+    // still use it or not; past kMaxTypes, new types stay inline.
+    std::vector<std::string> types_;
 };
+
+template <typename Test>
+int TPrinterPage::SelectRows(std::string_view type, int from, int to, Test test,
+                             std::array<std::uint8_t, kRows>& rows) const {
+    const std::uint8_t number = TypeNumberFor(type);
+    const auto& [speeds, prices, quantities] = numbers_;
+    int count = 0;
+    if (inlineTypes_.First(0) == kRows) {
+        // Every type by its number: one branchless step a row.
+        if (number == kInline) return 0;
+        for (int row = from; row < to; ++row) {
+            rows[count] = static_cast<std::uint8_t>(row);
+            count += static_cast<int>(typeNumbers_[row] == number) &
+                     static_cast<int>(test(speeds[row], prices[row], quantities[row]));
+        }
+        return count;
+    }
+    for (int row = from; row < to; ++row) {
+        const std::uint8_t rowType = typeNumbers_[row];
+        const bool sameType =
+            rowType == kInline ? Cell(row, kTypeColumn) == type : rowType == number;
+        if (sameType && test(speeds[row], prices[row], quantities[row])) {
+            rows[count++] = static_cast<std::uint8_t>(row);
+        }
+    }
+    return count;
+}

@@ -1,226 +1,199 @@
 #include "catalog/PrinterSearch.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
-#include <iterator>
-#include <optional>
+#include <vector>
 
 #include "catalog/Conversions.h"
 #include "catalog/Exceptions.h"
-#include "catalog/HugePages.h"
+#include "catalog/PrinterPage.h"
 #include "catalog/PrinterRow.h"
 
-std::vector<TPrinter> PrinterArray;
+TPrinterArray PrinterArray;
 
 namespace {
 
-// The rows that matched in the last search. Kept between searches so that its pages stay.
-std::vector<int> matchedRows;
+constexpr int kRows = TPrinterPage::kRows;
 
-// Writes only what differs: a repeated search over an unchanged table then reads the snapshot
-// instead of rewriting it.
-void Store(TText& slot, std::string_view text) {
-    if (slot != text) TTextArena::Assign(slot, text);
+// One entry of the result. Describe is the one description of its pieces in order: measuring an
+// entry and writing it both follow from it.
+struct TEntry {
+    int row;
+    std::string_view name;
+    std::string_view manufacturer;
+    std::int32_t speed;
+    std::int32_t price;
+};
+
+// An entry as far as its length goes: the length of its two texts together stands for them.
+struct TEntryLengths {
+    int row;
+    std::size_t name;
+    std::size_t manufacturer;
+    std::int32_t speed;
+    std::int32_t price;
+};
+
+template <typename Entry, typename Out>
+void Describe(const Entry& entry, Out& out) {
+    out.Number(entry.row);
+    out.Text(") ");
+    out.Text(entry.name);
+    out.Text("\r    ");
+    out.Text(entry.manufacturer);
+    out.Text(", ");
+    out.Number(entry.speed);
+    out.Text(" стр/мин, ");
+    out.Number(entry.price);
+    out.Text(" руб\r\r");
 }
-
-// The table has already read each number; a text that is not one is reported with the
-// conversion's own message and the cell it stands in.
-void Store(std::int32_t& slot, const TPrinterRow& row, int index, TPrinterColumn column) {
-    const int i = NumericIndex(column);
-    if (!(row.parsed & (1u << i))) {
-        try {
-            StrToInt(row.Text(column));
-        } catch (const EConvertError& error) {
-            throw EConvertError(error.Message(), TCellAddress{ColumnIndex(column), index});
-        }
-    }
-    slot = row.numbers[i];
-}
-
-void StoreNumbers(const TPrinterRow& row, int index, TPrinter& printer) {
-    Store(printer.Speed, row, index, TPrinterColumn::Speed);
-    Store(printer.Price, row, index, TPrinterColumn::Price);
-    Store(printer.Quantity, row, index, TPrinterColumn::Quantity);
-}
-
-// Whether the record's three texts equal the row's, checked in one comparison where both lie
-// back to back, as they do in the table and in a record filled in one piece.
-bool SameTexts(const TPrinterRow& row, const TPrinter& printer) {
-    const std::string_view name = row.Text(TPrinterColumn::Name);
-    const std::string_view maker = row.Text(TPrinterColumn::Manufacturer);
-    const std::string_view type = row.Text(TPrinterColumn::PrinterType);
-    if (name.size() != printer.Name.size() || maker.size() != printer.Manufacturer.size() ||
-        type.size() != printer.PrinterType.size()) {
-        return false;
-    }
-    const bool rowAdjacent =
-        maker.data() == name.data() + name.size() && type.data() == maker.data() + maker.size();
-    const bool recordAdjacent =
-        printer.Manufacturer.data() == printer.Name.data() + printer.Name.size() &&
-        printer.PrinterType.data() == printer.Manufacturer.data() + printer.Manufacturer.size();
-    const std::size_t total = name.size() + maker.size() + type.size();
-    if (rowAdjacent && recordAdjacent && printer.Name.data() != nullptr) {
-        return std::memcmp(name.data(), printer.Name.data(), total) == 0;
-    }
-    return printer.Name == name && printer.Manufacturer == maker && printer.PrinterType == type;
-}
-
-void UpdateRow(const TPrinterRow& row, int index, TPrinter& printer) {
-    if (SameTexts(row, printer)) {
-        StoreNumbers(row, index, printer);
-        return;
-    }
-    Store(printer.Name, row.Text(TPrinterColumn::Name));
-    Store(printer.Manufacturer, row.Text(TPrinterColumn::Manufacturer));
-    Store(printer.PrinterType, row.Text(TPrinterColumn::PrinterType));
-    StoreNumbers(row, index, printer);
-}
-
-// A slot that has just been added holds empty texts: nothing to compare.
-void FillRow(const TPrinterRow& row, int index, TPrinter& printer) {
-    TText* const slots[] = {&printer.Name, &printer.Manufacturer, &printer.PrinterType};
-    const std::string_view texts[] = {row.Text(TPrinterColumn::Name),
-                                      row.Text(TPrinterColumn::Manufacturer),
-                                      row.Text(TPrinterColumn::PrinterType)};
-    TTextArena::AssignEmpty(slots, texts);
-    StoreNumbers(row, index, printer);
-}
-
-// Room for `rows` slots. A larger array is set up before any record moves in, so that its
-// pages come as huge pages; it has room for half as many rows again, so that rows added one
-// at a time move no record until the table has grown by half.
-void Reserve(std::size_t rows) {
-    if (rows <= PrinterArray.capacity()) return;
-    std::vector<TPrinter> grown;
-    grown.reserve(rows + rows / 2);
-    AdviseHugePages(grown.data(), grown.capacity() * sizeof(TPrinter));
-    std::move(PrinterArray.begin(), PrinterArray.end(), std::back_inserter(grown));
-    PrinterArray.swap(grown);
-}
-
-// Edits that lengthen texts leave their old bytes unused; once those pass the live texts, the
-// live texts move together into one block and the old blocks go.
-void BoundArenaWaste() {
-    const std::size_t live = TTextArena::LiveBytes();
-    if (TTextArena::UsedBytes() - live <= live + TTextArena::kWasteAllowance) return;
-    TTextArena::StartCompaction();
-    for (TPrinter& printer : PrinterArray) {
-        TTextArena::Renew(printer.Name);
-        TTextArena::Renew(printer.Manufacturer);
-        TTextArena::Renew(printer.PrinterType);
-    }
-}
-
-// The fixed parts of an entry, in the order PutEntry writes them; EntryLength counts them.
-constexpr std::string_view kAfterRow = ") ";
-constexpr std::string_view kAfterName = "\r    ";
-constexpr std::string_view kAfterMaker = ", ";
-constexpr std::string_view kSpeedUnit = " стр/мин, ";
-constexpr std::string_view kPriceUnit = " руб\r\r";
 
 std::size_t DecimalLength(std::int32_t value) {
+    const std::uint32_t magnitude =
+        value < 0 ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
     std::size_t length = value < 0 ? 2 : 1;
-    for (auto rest =
-             static_cast<std::uint32_t>(value < 0 ? -static_cast<std::int64_t>(value) : value);
-         rest >= 10; rest /= 10) {
-        ++length;
-    }
+    for (std::uint32_t rest = magnitude; rest >= 10; rest /= 10) ++length;
     return length;
 }
 
-std::size_t EntryLength(int row, const TPrinter& printer) {
-    return DecimalLength(row) + kAfterRow.size() + printer.Name.size() + kAfterName.size() +
-           printer.Manufacturer.size() + kAfterMaker.size() + DecimalLength(printer.Speed) +
-           kSpeedUnit.size() + DecimalLength(printer.Price) + kPriceUnit.size();
+class TLengthCounter {
+public:
+    void Text(std::string_view text) { length_ += text.size(); }
+    void Text(std::size_t length) { length_ += length; }
+    void Number(std::int32_t value) { length_ += DecimalLength(value); }
+    std::size_t Length() const { return length_; }
+
+private:
+    std::size_t length_ = 0;
+};
+
+// Writes into a text that TLengthCounter has measured, so it never passes its end.
+class TEntryWriter {
+public:
+    explicit TEntryWriter(char* out) : out_(out) {}
+    void Text(std::string_view text) {
+        Copy(text.data(), text.size());
+        out_ += text.size();
+    }
+    void Number(std::int32_t value) { out_ = std::to_chars(out_, out_ + 11, value).ptr; }
+
+private:
+    // Texts of an entry are mostly short: copied in two overlapping pieces of fixed length,
+    // which compile to plain moves, instead of a call to memcpy each.
+    void Copy(const char* from, std::size_t size) {
+        if (size > 32) {
+            std::memcpy(out_, from, size);
+        } else if (size >= 16) {
+            std::memcpy(out_, from, 16);
+            std::memcpy(out_ + size - 16, from + size - 16, 16);
+        } else if (size >= 8) {
+            std::memcpy(out_, from, 8);
+            std::memcpy(out_ + size - 8, from + size - 8, 8);
+        } else if (size >= 4) {
+            std::memcpy(out_, from, 4);
+            std::memcpy(out_ + size - 4, from + size - 4, 4);
+        } else {
+            for (std::size_t i = 0; i < size; ++i) out_[i] = from[i];  // an empty text may be null
+        }
+    }
+
+    char* out_;
+};
+
+struct TQuestion {
+    std::string_view type;
+    std::int32_t maximum;
+};
+
+// Calls visit(page, firstRow, from, to) for every block of the data rows of `pages`, rows
+// 1 to `rows` - 1; `page` is null where no row of the block was ever written.
+template <typename Visit>
+void ForEachBlock(const TPrinterArray::TPages& pages, int rows, Visit visit) {
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        const int firstRow = static_cast<int>(i) * kRows;
+        const int from = i == 0 ? 1 : 0;
+        const int to = std::min(kRows, rows - firstRow);
+        if (from < to) visit(pages[i].get(), firstRow, from, to);
+    }
 }
 
-char* Put(char* out, std::string_view text) {
-    if (!text.empty()) std::memcpy(out, text.data(), text.size());  // an empty text may be null
-    return out + text.size();
+// The first data row whose speed, price or quantity is not an integer, or `rows`.
+int FirstUnreadableRow(const TPrinterArray::TPages& pages, int rows) {
+    int failed = rows;
+    ForEachBlock(pages, rows, [&](const TPrinterPage* page, int firstRow, int from, int to) {
+        if (failed < rows) return;
+        const int row = page ? page->FirstUnreadableRow(from) : from;
+        if (row < to) failed = firstRow + row;
+    });
+    return failed;
 }
 
-char* PutInt(char* out, std::int32_t value) {
-    return std::to_chars(out, out + 11, value).ptr;
-}
-
-// Writes the entry of `row` at `out`, EntryLength(row, printer) bytes, and returns its end.
-char* PutEntry(char* out, int row, const TPrinter& printer) {
-    out = PutInt(out, row);
-    out = Put(out, kAfterRow);
-    out = Put(out, printer.Name);
-    out = Put(out, kAfterName);
-    out = Put(out, printer.Manufacturer);
-    out = Put(out, kAfterMaker);
-    out = PutInt(out, printer.Speed);
-    out = Put(out, kSpeedUnit);
-    out = PutInt(out, printer.Price);
-    return Put(out, kPriceUnit);
+// Reports the first number of `row` that is not an integer, after the snapshot has taken the
+// rows read so far.
+[[noreturn]] void Fail(const TPrinterArray::TPages& pages, int rows, int row) {
+    const TPrinterPage* page = pages[static_cast<std::size_t>(row / kRows)].get();
+    TPrinterRow texts{};
+    if (page) page->ReadRow(row % kRows, texts);
+    int numbersRead = 0;
+    while (texts.parsed & (1u << numbersRead)) ++numbersRead;
+    PrinterArray.TakeUntil(pages, static_cast<std::size_t>(rows), static_cast<std::size_t>(row),
+                           numbersRead);
+    const int col = ColumnIndex(TPrinterColumn::Speed) + numbersRead;
+    throw EConvertError(NotAnIntegerMessage(texts.texts[col]), TCellAddress{col, row});
 }
 
 }  // namespace
 
 std::string FindPrinters(const TPrinterTable& table, std::string_view wantedType,
                          std::string_view maxPrice) {
-    const int rowCount = table.RowCount();
-    const auto slots = static_cast<std::size_t>(rowCount);
-    Reserve(slots);
-    if (PrinterArray.size() > slots) PrinterArray.resize(slots);
-    const int kept = static_cast<int>(PrinterArray.size());
-    if (kept == 0) PrinterArray.emplace_back();  // the header's slot, never written
-    // A bad maximum is reported only after every row has been read, but knowing it up front
-    // lets each row be matched in the same pass that copies it.
-    const std::optional<std::int32_t> maximum = TryStrToInt(maxPrice);
-
-    // The matches are listed first and written afterwards, into a text allocated once at its
-    // final length: growing it as it goes would copy it and fault fresh pages at each doubling.
-    matchedRows.clear();
-    std::size_t resultLength = 0;
-    TPrinterRow row;
-    const auto match = [&](int index, const TPrinter& printer) {
-        if (maximum && printer.Quantity > 0 && printer.Price <= *maximum &&
-            printer.PrinterType == wantedType) {
-            matchedRows.push_back(index);
-            resultLength += EntryLength(index, printer);
-        }
-    };
-    try {
-        for (int index = 1; index < kept; ++index) {
-            TPrinter& printer = PrinterArray[index];
-            table.ReadRow(index, row);
-            UpdateRow(row, index, printer);
-            match(index, printer);
-        }
-        for (int index = std::max(kept, 1); index < rowCount; ++index) {
-            TPrinter& printer = PrinterArray.emplace_back();
-            table.ReadRow(index, row);
-            FillRow(row, index, printer);
-            match(index, printer);
-        }
-    } catch (...) {
-        // The slots not reached keep what the last search left in them; new ones are empty.
-        PrinterArray.resize(slots);
-        BoundArenaWaste();
-        throw;
+    const int rows = table.RowCount();
+    TPrinterArray::TPages pages = table.SharePages(rows);
+    if (const int failed = FirstUnreadableRow(pages, rows); failed < rows) {
+        Fail(pages, rows, failed);
     }
-    BoundArenaWaste();
-    if (!maximum) StrToInt(maxPrice);  // throws its conversion error
-    std::string result(resultLength, '\0');
-    char* out = result.data();
-    // The matched records are scattered over the snapshot: ask for each one, and then for its
-    // texts, some entries ahead, so that writing an entry seldom waits for memory.
-    constexpr std::size_t kRecordsAhead = 16;
-    constexpr std::size_t kTextsAhead = 8;
-    const std::size_t matches = matchedRows.size();
-    for (std::size_t i = 0; i < matches; ++i) {
-        if (i + kRecordsAhead < matches)
-            __builtin_prefetch(&PrinterArray[matchedRows[i + kRecordsAhead]]);
-        if (i + kTextsAhead < matches) {
-            const TPrinter& ahead = PrinterArray[matchedRows[i + kTextsAhead]];
-            __builtin_prefetch(ahead.Name.data());
-            __builtin_prefetch(ahead.Manufacturer.data());
+    PrinterArray.Take(std::move(pages), static_cast<std::size_t>(rows));
+    const TQuestion question{wantedType, StrToInt(maxPrice)};
+
+    // The matches are found and measured first, then written into a text allocated once at
+    // its full length: growing it as it goes would copy it and touch fresh memory each time.
+    std::vector<int> matches;
+    TLengthCounter counter;
+    const std::int32_t maximum = question.maximum;
+    const auto answers = [maximum](std::int32_t, std::int32_t price, std::int32_t quantity) {
+        return (quantity > 0) & (price <= maximum);
+    };
+    ForEachBlock(PrinterArray.Pages(), rows,
+                 [&](const TPrinterPage* page, int firstRow, int from, int to) {
+                     std::array<std::uint8_t, kRows> selected;
+                     const int count = page->SelectRows(question.type, from, to, answers, selected);
+                     for (int i = 0; i < count; ++i) {
+                         const int row = selected[i];
+                         const std::size_t texts = page->NameAndManufacturerLength(row);
+                         Describe(TEntryLengths{firstRow + row, texts, 0,
+                                                page->Number(row, TPrinterColumn::Speed),
+                                                page->Number(row, TPrinterColumn::Price)},
+                                  counter);
+                         matches.push_back(firstRow + row);
+                     }
+                 });
+    std::string result(counter.Length(), '\0');
+    TEntryWriter writer(result.data());
+    const TPrinterArray::TPages& taken = PrinterArray.Pages();
+    constexpr std::size_t kAhead = 8;  // the rows asked for before they are written
+    for (std::size_t i = 0; i < matches.size(); ++i) {
+        if (i + kAhead < matches.size()) {
+            const int ahead = matches[i + kAhead];
+            taken[static_cast<std::size_t>(ahead / kRows)]->Prefetch(ahead % kRows);
         }
-        out = PutEntry(out, matchedRows[i], PrinterArray[matchedRows[i]]);
+        const int row = matches[i];
+        const TPrinterPage& page = *taken[static_cast<std::size_t>(row / kRows)];
+        const auto [name, manufacturer] = page.NameAndManufacturer(row % kRows);
+        Describe(TEntry{row, name, manufacturer, page.Number(row % kRows, TPrinterColumn::Speed),
+                        page.Number(row % kRows, TPrinterColumn::Price)},
+                 writer);
     }
     return result;
 }

@@ -1,19 +1,16 @@
 // The search: which printers of a given type, priced at most a given amount, are in stock.
-// It snapshots the table into PrinterArray as typed records and lists every match as text.
+// It snapshots the table into PrinterArray and lists every match as text; it changes no cell.
 #pragma once
 
 #include <string>
 #include <string_view>
-#include <vector>
 
-#include "catalog/Printer.h"
+#include "catalog/PrinterArray.h"
 #include "catalog/PrinterTable.h"
 
-// The last search's snapshot: slot r holds table row r (slot 0, the header, stays empty). It
+// The last search's snapshot: slot r holds table row r (slot 0, the header's, stays empty). It
 // lives from the first search to the end of the program; nothing reads it between searches.
-// The search keeps room for half as many rows again, so that adding rows moves no record, and
-// keeps its records' texts in TTextArena.
-extern std::vector<TPrinter> PrinterArray;
+extern TPrinterArray PrinterArray;
 
 // Snapshots rows 1 to RowCount - 1 of `table` into PrinterArray, converting speed, price and
 // quantity, then converts `maxPrice`, and returns one entry for every row whose type equals

@@ -57,10 +57,22 @@ const TPrinterPage* TPrinterTable::FindPage(int row) const {
 TPrinterPage& TPrinterTable::PageFor(int row) {
     auto& page = pages_[row / kRowsPerPage];
     if (!page) {
-        page = std::make_unique<TPrinterPage>();
+        page = std::make_shared<TPrinterPage>();
         cachedPageIndex_ = -1;  // the cache may remember this page as missing
+    } else if (page.use_count() > 1) {
+        page = std::make_shared<TPrinterPage>(*page);  // a search still holds the old one
+        cachedPageIndex_ = -1;
     }
     return *page;
+}
+
+std::vector<std::shared_ptr<const TPrinterPage>> TPrinterTable::SharePages(int rows) const {
+    const int count = rows <= 0 ? 0 : (rows - 1) / kRowsPerPage + 1;
+    std::vector<std::shared_ptr<const TPrinterPage>> shared(static_cast<std::size_t>(count));
+    for (auto it = pages_.begin(); it != pages_.end() && it->first < count; ++it) {
+        shared[static_cast<std::size_t>(it->first)] = it->second;
+    }
+    return shared;
 }
 
 std::string_view TPrinterTable::Cell(int col, int row) const {

@@ -6,10 +6,9 @@
 // keeps its text out of view, and lowering RowCount hides rows without forgetting them. Memory
 // grows with the rows actually written, not with RowCount or the highest row number.
 //
-// The rows are stored in pages of packed texts with their numbers already read, rather than one
-// string per cell: that is what keeps the search at a fraction of SQLite's time for the same
-// question (under four fifths of it in every case measured, under a third when repeated) at
-// about 90 heap bytes a row; scripts/bench measures both.
+// The rows live in blocks of TPrinterPage::kRows rows, with their numbers already read. The
+// search shares the blocks instead of copying them; the table copies a shared block before it
+// changes it, so that what the search holds never changes under it.
 #pragma once
 
 #include <array>
@@ -17,6 +16,7 @@
 #include <memory>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "catalog/PrinterColumn.h"
 
@@ -109,6 +109,10 @@ public:
     // At most one observer; nullptr detaches it. The table does not own it.
     void SetObserver(TTableObserver* observer) { observer_ = observer; }
 
+    // The blocks that hold rows 0 to rows - 1, block i holding the kRows rows from i * kRows;
+    // null where no cell of a block was ever written. A block handed out never changes.
+    std::vector<std::shared_ptr<const TPrinterPage>> SharePages(int rows) const;
+
 private:
     const TPrinterPage* FindPage(int row) const;
     TPrinterPage& PageFor(int row);
@@ -116,8 +120,9 @@ private:
 
     int rowCount_ = 3;
     std::array<int, kPrinterColumnCount> colWidths_;
-    // Rows are kept in pages of consecutive rows; only pages with a written cell exist.
-    std::map<int, std::unique_ptr<TPrinterPage>> pages_;
+    // Rows are kept in pages of consecutive rows; only pages with a written cell exist. A page
+    // that SharePages has handed out and is still held elsewhere is copied before a change.
+    std::map<int, std::shared_ptr<TPrinterPage>> pages_;
     // The page of the last lookup: reading row after row costs one map search per page. The
     // program reads its table from one thread only.
     mutable int cachedPageIndex_ = -1;

@@ -10,7 +10,6 @@
 #include "catalog/Conversions.h"
 #include "catalog/Exceptions.h"
 #include "catalog/PrinterSearch.h"
-#include "catalog/Text.h"
 #include "tests/support/SamplePrinters.h"
 
 namespace {
@@ -48,7 +47,11 @@ std::optional<std::int32_t> TryConvert(const std::string& text) {
     }
 }
 
-// One search of `table` checked against the rule, and the snapshot against the rows it read.
+// The snapshot as the rule keeps it: a plain array of records, resized and filled slot by slot.
+// It outlives each input, as PrinterArray does.
+std::vector<TPrinter> expectedArray;
+
+// One search of `table` checked against the rule, and the snapshot against the rule's own.
 void SearchAndCheck(TInput& input, const TPrinterTable& table,
                     const std::vector<std::vector<std::string>>& rows) {
     const int writtenRows = static_cast<int>(rows.size()) - 1;
@@ -58,18 +61,28 @@ void SearchAndCheck(TInput& input, const TPrinterTable& table,
     const std::string wantedType = input.Text();
     const std::string maxPrice = input.Text();
 
-    // The rule: every number of every row in view, in order, then the maximum; then the matches.
+    // The rule: every row in view copied in order, its numbers converted, until one fails; then
+    // the maximum; then the matches.
     std::string expectedText;
     std::string expectedError;
-    int failedRow = table.RowCount();
+    std::optional<TCellAddress> expectedCell;
+    expectedArray.resize(static_cast<std::size_t>(table.RowCount()));
     for (int row = 1; row < table.RowCount() && expectedError.empty(); ++row) {
         const std::vector<std::string> cells = cellsOf(row);
-        for (const int col : kNumberCols) {
-            if (!TryConvert(cells[col])) {
+        TPrinter& slot = expectedArray[row];
+        slot.Name = cells[kNameCol];
+        slot.Manufacturer = cells[kMakerCol];
+        slot.PrinterType = cells[kTypeCol];
+        std::int32_t* const numbers[] = {&slot.Speed, &slot.Price, &slot.Quantity};
+        for (int i = 0; i < 3; ++i) {
+            const int col = kNumberCols[i];
+            const std::optional<std::int32_t> number = TryConvert(cells[col]);
+            if (!number) {
                 expectedError = "'" + cells[col] + "' is not a valid integer value";
-                failedRow = row;
+                expectedCell = TCellAddress{col, row};
                 break;
             }
+            *numbers[i] = *number;
         }
     }
     std::optional<std::int32_t> maximum;
@@ -95,41 +108,31 @@ void SearchAndCheck(TInput& input, const TPrinterTable& table,
         if (!expectedError.empty() || text != expectedText) std::abort();
     } catch (const EConvertError& e) {
         if (e.Message() != expectedError) std::abort();
+        if (e.Cell() != expectedCell) std::abort();
     }
-    if (PrinterArray.size() != static_cast<std::size_t>(table.RowCount())) std::abort();
-    // Every row read before a failure is in its slot whole; the slots after it are empty or
-    // hold what an earlier search left.
-    for (int row = 1; row < failedRow; ++row) {
-        const std::vector<std::string> cells = cellsOf(row);
-        const TPrinter& printer = PrinterArray[row];
-        if (printer.Name != cells[kNameCol] || printer.Manufacturer != cells[kMakerCol] ||
-            printer.PrinterType != cells[kTypeCol] || printer.Speed != StrToInt(cells[kSpeedCol]) ||
-            printer.Price != StrToInt(cells[kPriceCol]) ||
-            printer.Quantity != StrToInt(cells[kQuantityCol])) {
-            std::abort();
-        }
+    if (PrinterArray.size() != expectedArray.size()) std::abort();
+    for (std::size_t slot = 0; slot < expectedArray.size(); ++slot) {
+        if (PrinterArray[slot] != expectedArray[slot]) std::abort();
     }
-    if (failedRow < table.RowCount() &&
-        PrinterArray[failedRow].Name != cellsOf(failedRow)[kNameCol]) {
-        std::abort();
-    }
-    const std::size_t live = TTextArena::LiveBytes();
-    if (TTextArena::UsedBytes() - live > live + TTextArena::kWasteAllowance) std::abort();
 }
 
 }  // namespace
 
-// The snapshot outlives each input, so a search may start from any earlier one's records.
+// The snapshot outlives each input, so a search may start from any earlier one's records. Now
+// and then the rows from the input come after a run of valid ones that fills the table's first
+// block of rows, so that searches and edits cross from one block into the next.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     TInput input(data, size);
     TPrinterTable table;
-    table.SetRowCount(1 + input.Byte() % 6);
-    const int writtenRows = input.Byte() % 8;  // may stop short of RowCount or pass it
+    const int filled = input.Byte() % 4 == 0 ? 250 : 0;
+    table.SetRowCount(1 + filled + input.Byte() % 6);
+    const int writtenRows = filled + input.Byte() % 8;  // may stop short of RowCount or pass it
     std::vector<std::vector<std::string>> rows(writtenRows + 1,
                                                std::vector<std::string>(kPrinterColumnCount));
     for (int row = 1; row <= writtenRows; ++row) {
         for (int col = 0; col < kPrinterColumnCount; ++col) {
-            rows[row][col] = input.Text();
+            rows[row][col] =
+                row <= filled ? std::string(col == kTypeCol ? "Лазерный" : "1") : input.Text();
             table.SetCell(col, row, rows[row][col]);
         }
     }
@@ -137,7 +140,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // and rows added or removed at the end.
     for (int round = 1 + input.Byte() % 3; round > 0; --round) {
         for (int edits = input.Byte() % 8; edits > 0 && writtenRows > 0; --edits) {
-            const int row = 1 + input.Byte() % writtenRows;
+            const int row = 1 + (input.Byte() * 7 + input.Byte()) % writtenRows;
             const int col = input.Byte() % kPrinterColumnCount;
             rows[row][col] = input.Text();
             table.SetCell(col, row, rows[row][col]);

@@ -1,7 +1,5 @@
 #include "ui/Program.h"
 
-#include <vector>
-
 #include "catalog/PrinterSearch.h"
 #include "ui/Application.h"
 #include "ui/Unit1.h"
@@ -18,6 +16,6 @@ int RunProgram(TApplication& application, const std::function<void(TForm1&)>& sh
         exitCode = TApplication::exec();
     }
     // Halting: the search's snapshot goes with the modules, before the application object.
-    std::vector<TPrinter>().swap(PrinterArray);
+    PrinterArray.clear();
     return exitCode;
 }

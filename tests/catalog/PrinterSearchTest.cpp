@@ -4,11 +4,11 @@
 
 #include <optional>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "catalog/Exceptions.h"
-#include "catalog/Text.h"
 #include "tests/support/SamplePrinters.h"
 
 // How a failing case shows the cell that an error names.
@@ -88,13 +88,13 @@ TEST_F(SampleTable, BadMaximumReportsItsExactText) {
 }
 
 TEST_F(SampleTable, SnapshotHoldsEveryRowTyped) {
-    PrinterArray.assign(9, TPrinter{"stale", "stale", "stale", 1, 2, 3});
     FindPrinters(table, "Лазерный", "6000");
     ASSERT_EQ(PrinterArray.size(), 6u);
     EXPECT_EQ(PrinterArray[kEpsonRow],
               (TPrinter{"Принтер EPSON L800", "EPSON", "Струйный", 34, 19099, 2}));
     EXPECT_EQ(PrinterArray[kCanonRow].Quantity, 0);
-    EXPECT_EQ(PrinterArray[0], (TPrinter{"stale", "stale", "stale", 1, 2, 3}));  // header slot
+    EXPECT_EQ(PrinterArray[0], TPrinter{});  // the header's slot, never written
+    EXPECT_THROW(PrinterArray[6], std::out_of_range);
 }
 
 TEST_F(SampleTable, OnlyRowsInViewAreRead) {
@@ -249,7 +249,7 @@ TEST_F(SampleTable, FailedSearchKeepsRowsReadSoFarAndChangesNoCell) {
     // Into an empty snapshot, and into one that holds other texts from an earlier search.
     for (const bool earlier : {false, true}) {
         SCOPED_TRACE(earlier ? "over an earlier snapshot" : "into an empty snapshot");
-        std::vector<TPrinter>().swap(PrinterArray);
+        PrinterArray.clear();
         table.SetCell(kPriceCol, kEpsonRow, "19099");
         if (earlier) {
             table.SetCell(kNameCol, kCanonRow, "old name");
@@ -270,78 +270,117 @@ TEST_F(SampleTable, FailedSearchKeepsRowsReadSoFarAndChangesNoCell) {
     }
 }
 
-TEST_F(SampleTable, RowsAddedOneAtATimeMoveNoRecord) {
+// The snapshot shares the table's rows: changing the table afterwards must not change what the
+// last search read, and the next search must read every change.
+TEST_F(SampleTable, SnapshotKeepsWhatTheSearchReadWhileTheTableChanges) {
+    const TPrinter hp{"Принтер HP LaserJet Pro P1102S", "HP", "Лазерный", 18, 5599, 3};
     FindPrinters(table, "Лазерный", "6000");
-    const TPrinter* records = PrinterArray.data();
-    for (int added = 0; added < 2; ++added) {
-        AddRow(table);
-        const int row = table.RowCount() - 1;
-        for (int col = 0; col < kPrinterColumnCount; ++col) {
-            table.SetCell(col, row, col < kSpeedCol ? "Лазерный" : "7");
+    table.SetCell(kNameCol, kHpRow, "renamed");
+    table.SetCell(kPriceCol, kHpRow, "1");
+    table.SetCell(kTypeCol, kRicohRow, "Матричный");
+    AddRow(table);
+    const TRowTexts added = {"Лазерный", "Лазерный", "Лазерный", "7", "7", "7"};
+    for (int col = 0; col < kPrinterColumnCount; ++col) table.SetCell(col, 6, added[col]);
+    EXPECT_EQ(PrinterArray[kHpRow], hp);
+    EXPECT_EQ(PrinterArray[kRicohRow].PrinterType, "Лазерный");
+    EXPECT_EQ(PrinterArray.size(), 6u);
+
+    const std::string sixth = Entry(6, "Лазерный", "Лазерный", "7", "7");
+    EXPECT_EQ(FindPrinters(table, "Лазерный", "6000"),
+              Entry(kHpRow, "renamed", "HP", "18", "1") + sixth);
+    EXPECT_EQ(PrinterArray[kHpRow], (TPrinter{"renamed", "HP", "Лазерный", 18, 1, 3}));
+    EXPECT_EQ(PrinterArray[6], (TPrinter{"Лазерный", "Лазерный", "Лазерный", 7, 7, 7}));
+    // Back to the sample texts: the search after it sees them, the one before keeps its own.
+    FillTable(table);
+    EXPECT_EQ(PrinterArray[kRicohRow].PrinterType, "Матричный");
+    EXPECT_EQ(FindPrinters(table, "Лазерный", "6000"), kHp + kRicoh + sixth);
+}
+
+// Rows in many blocks, some of them edited between searches and some not: every search agrees
+// with the rows as they are, whichever blocks the snapshot still shares with the table.
+TEST(PrinterSearch, EditsAcrossBlocksAreSeenByTheNextSearch) {
+    TPrinterTable table;
+    const int rows = 2000;
+    table.SetRowCount(rows + 1);
+    std::vector<int> speeds(rows + 1, 0);
+    std::vector<std::string> types(rows + 1, "Лазерный");
+    const auto expected = [&] {
+        std::string text;
+        for (int row = 1; row <= rows; ++row) {
+            if (types[row] == "Лазерный" && row % 5 != 0) {
+                text += Entry(row, "n" + std::to_string(row), "m", std::to_string(speeds[row]),
+                              std::to_string(row % 100));
+            }
         }
-        const auto entry = [](int at) { return Entry(at, "Лазерный", "Лазерный", "7", "7"); };
-        EXPECT_EQ(FindPrinters(table, "Лазерный", "6000"),
-                  kHp + kRicoh + (added == 0 ? "" : entry(6)) + entry(row));
-        EXPECT_EQ(PrinterArray.data(), records);
-        EXPECT_EQ(PrinterArray[row], (TPrinter{"Лазерный", "Лазерный", "Лазерный", 7, 7, 7}));
-        EXPECT_EQ(PrinterArray[kHpRow].Name, "Принтер HP LaserJet Pro P1102S");
+        return text;
+    };
+    for (int row = 1; row <= rows; ++row) {
+        table.SetCell(kNameCol, row, "n" + std::to_string(row));
+        table.SetCell(kMakerCol, row, "m");
+        table.SetCell(kTypeCol, row, types[row]);
+        table.SetCell(kSpeedCol, row, "0");
+        table.SetCell(kPriceCol, row, std::to_string(row % 100));
+        table.SetCell(kQuantityCol, row, row % 5 == 0 ? "0" : "1");
+    }
+    EXPECT_EQ(FindPrinters(table, "Лазерный", "99"), expected());
+    // Each round edits every row in some stretches of the table and leaves the rest alone.
+    for (int round = 1; round <= 4; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        for (int row = 1; row <= rows; ++row) {
+            if ((row / 300) % (round + 1) != 0) continue;
+            speeds[row] = round;
+            types[row] = (row + round) % 3 == 0 ? "Струйный" : "Лазерный";
+            table.SetCell(kSpeedCol, row, std::to_string(round));
+            table.SetCell(kTypeCol, row, types[row]);
+        }
+        EXPECT_EQ(FindPrinters(table, "Лазерный", "99"), expected());
     }
 }
 
-// Texts that grow at every search leave their old bytes behind; the snapshot never keeps more
-// of those than it keeps live text, give or take a fixed allowance.
-TEST(PrinterSearch, WasteOfLengthenedTextsStaysBounded) {
-    std::vector<TPrinter>().swap(PrinterArray);
+// A failure far into a large table: the rows before it as read, the failing row in part, the
+// later slots as the search before left them, and the slots the table grew by empty.
+TEST(PrinterSearch, FailureInALaterBlockKeepsTheRestOfTheSnapshot) {
     TPrinterTable table;
-    const int rows = 300;
+    const int rows = 600;
     table.SetRowCount(rows + 1);
-    std::string name = "n";
     for (int row = 1; row <= rows; ++row) {
-        for (int col : kNumberCols) table.SetCell(col, row, "1");
+        table.SetCell(kNameCol, row, "old " + std::to_string(row));
+        table.SetCell(kTypeCol, row, "t");
+        for (int col : kNumberCols) table.SetCell(col, row, std::to_string(row));
     }
-    bool compacted = false;
-    for (int round = 0; round < 40; ++round) {
-        name.append(40, static_cast<char>('a' + round % 26));
-        for (int row = 1; row <= rows; ++row) {
-            table.SetCell(kNameCol, row, name + std::to_string(row));
-        }
-        const std::size_t usedBefore = TTextArena::UsedBytes();
-        EXPECT_EQ(FindPrinters(table, "none", "1"), "");
-        const std::size_t live = TTextArena::LiveBytes();
-        compacted = compacted || TTextArena::UsedBytes() < usedBefore;
-        EXPECT_LE(TTextArena::UsedBytes() - live, live + TTextArena::kWasteAllowance);
-        EXPECT_EQ(PrinterArray[rows].Name, name + std::to_string(rows));
-        EXPECT_EQ(PrinterArray[1].Name, name + "1");
+    FindPrinters(table, "t", "0");
+    table.SetCell(kNameCol, 100, "new 100");
+    table.SetCell(kNameCol, 300, "new 300");
+    table.SetCell(kSpeedCol, 300, "-1");
+    table.SetCell(kPriceCol, 300, "dear");
+    table.SetCell(kNameCol, 500, "new 500");
+    table.SetRowCount(rows + 101);
+    try {
+        FindPrinters(table, "t", "0");
+        FAIL() << "no error";
+    } catch (const EConvertError& e) {
+        EXPECT_EQ(e.Message(), ConvertMessage("dear"));
+        EXPECT_EQ(e.Cell(), (TCellAddress{kPriceCol, 300}));
     }
-    EXPECT_TRUE(compacted);
-    // A shorter text takes its own bytes over, and the bytes it frees count as waste too.
-    const char* const before = PrinterArray[7].Name.data();
-    table.SetCell(kNameCol, 7, "short");
-    EXPECT_EQ(FindPrinters(table, "none", "1"), "");
-    EXPECT_EQ(PrinterArray[7].Name.data(), before);
-    for (int row = 1; row <= rows; ++row) table.SetCell(kNameCol, row, "short");
-    EXPECT_EQ(FindPrinters(table, "none", "1"), "");
-    EXPECT_LE(TTextArena::UsedBytes() - TTextArena::LiveBytes(),
-              TTextArena::LiveBytes() + TTextArena::kWasteAllowance);
-    EXPECT_EQ(PrinterArray[7].Name, "short");
+    ASSERT_EQ(PrinterArray.size(), static_cast<std::size_t>(rows + 101));
+    EXPECT_EQ(PrinterArray[100], (TPrinter{"new 100", "", "t", 100, 100, 100}));
+    EXPECT_EQ(PrinterArray[300], (TPrinter{"new 300", "", "t", -1, 300, 300}));
+    EXPECT_EQ(PrinterArray[500], (TPrinter{"old 500", "", "t", 500, 500, 500}));
+    EXPECT_EQ(PrinterArray[rows], (TPrinter{"old 600", "", "t", 600, 600, 600}));
+    EXPECT_EQ(PrinterArray[rows + 1], TPrinter{});
+    EXPECT_EQ(PrinterArray[rows + 100], TPrinter{});
 }
 
 TEST_F(SampleTable, RecordsStayValuesOfTheirOwn) {
     FindPrinters(table, "Лазерный", "6000");
-    TPrinter copy = PrinterArray[kHpRow];
-    TPrinter moved = std::move(PrinterArray[kRicohRow]);
-    PrinterArray[kEpsonRow].Name = "set by hand";
+    const TPrinter copy = PrinterArray[kHpRow];
     table.SetCell(kNameCol, kHpRow, "renamed");
     FindPrinters(table, "Лазерный", "6000");
     EXPECT_EQ(PrinterArray[kHpRow].Name, "renamed");
-    EXPECT_EQ(PrinterArray[kRicohRow].Name, "Принтер RICOH SP 100");  // read again
-    EXPECT_EQ(PrinterArray[kEpsonRow].Name, "Принтер EPSON L800");
-    std::vector<TPrinter>().swap(PrinterArray);
-    // The copy and the moved record outlive the snapshot they came from.
+    PrinterArray.clear();
+    EXPECT_EQ(PrinterArray.size(), 0u);
+    // The copy outlives the snapshot it came from and the table's change.
     EXPECT_EQ(copy, (TPrinter{"Принтер HP LaserJet Pro P1102S", "HP", "Лазерный", 18, 5599, 3}));
-    EXPECT_EQ(moved.Name, "Принтер RICOH SP 100");
-    moved = TPrinter{};
-    EXPECT_EQ(TTextArena::ReservedBytes(), 0u);  // every block went with its last text
 }
 
 TEST(PrinterSearch, HeaderOnlyTableFindsNothing) {
