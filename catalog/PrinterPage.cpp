@@ -150,8 +150,8 @@ void TPrinterPage::WriteRow(int rowInPage,
         if (number) parsed |= 1u << i;
     }
 
-    const bool empty = std::all_of(texts.begin(), texts.end(),
-                                   [](std::string_view cell) { return cell.empty(); });
+    const bool empty =
+        std::all_of(texts.begin(), texts.end(), [](std::string_view cell) { return cell.empty(); });
     const auto nameAndManufacturer = static_cast<std::uint16_t>(std::min<std::size_t>(
         texts[kNameCol].size() + texts[kManufacturerCol].size(), kLongNameAndManufacturer));
     const std::string_view type = texts[kTypeCol];
