@@ -2,6 +2,7 @@
 
 #include <QAbstractItemModel>
 #include <QHelpEvent>
+#include <QScreen>
 #include <QStyle>
 #include <QTableView>
 #include <QToolTip>
@@ -44,10 +45,15 @@ void ShowCellToolTip(const QTableView& view, const QHelpEvent& event) {
         QToolTip::hideText();
         return;
     }
-    // Rich text, so that a long text wraps at the tip's width instead of running off the
-    // screen; its spaces and line breaks are kept as they are.
+    // Rich text, escaped, so that nothing in the cell is read as markup. A text that fits half
+    // the screen stays on its lines; a longer one wraps at the tip's width instead of running
+    // off the screen. Spaces and line breaks are kept as they are either way.
     QString shown = text.size() > kLongestTip ? text.first(kLongestTip) + u'…' : text;
-    shown = QStringLiteral("<p style=\"white-space:pre-wrap\">") + shown.toHtmlEscaped() +
-            QStringLiteral("</p>");
+    const QScreen* screen = view.screen();
+    const bool fits = screen != nullptr && view.fontMetrics().boundingRect(shown).width() <
+                                               screen->availableGeometry().width() / 2;
+    shown = (fits ? QStringLiteral("<p style=\"white-space:pre\">")
+                  : QStringLiteral("<p style=\"white-space:pre-wrap\">")) +
+            shown.toHtmlEscaped() + QStringLiteral("</p>");
     QToolTip::showText(event.globalPos(), shown, view.viewport(), view.visualRect(index));
 }

@@ -171,8 +171,14 @@ TEST_F(WindowKeysTest, ACutOffCellShowsItsWholeTextInAToolTip) {
         QApplication::sendEvent(form.StringGrid1->viewport(), &help);
         EXPECT_EQ(CellTextCutOff(*form.StringGrid1, c.row - 1, c.col), c.tip);
         EXPECT_EQ(QToolTip::isVisible(), c.tip);
-        if (c.tip)
-            EXPECT_TRUE(QToolTip::text().contains(longName)) << QToolTip::text().toStdString();
+        if (!c.tip) continue;
+        EXPECT_TRUE(QToolTip::text().contains(longName)) << QToolTip::text().toStdString();
+        // A name this short stays on one line: the tip is not squeezed into a narrow column.
+        const QWidget* tip = nullptr;
+        for (const QWidget* widget : QApplication::topLevelWidgets())
+            if (widget->inherits("QLabel") && widget->isVisible()) tip = widget;
+        ASSERT_NE(tip, nullptr);
+        EXPECT_LT(tip->height(), 2 * tip->fontMetrics().height());
     }
     QToolTip::hideText();
 }
