@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QStyle>
+#include <QTextBoundaryFinder>
 #include <QTextLayout>
 #include <QWindow>
 #include <algorithm>
@@ -101,6 +102,31 @@ qreal HeightOf(const QString& text, const QFont& font, int width) {
     return std::accumulate(heights.begin(), heights.end(), qreal{0});
 }
 
+// `text` with an invisible break opportunity (a zero-width space) between each two characters of
+// every word wider than `width`. Qt's box breaks its lines only between words: it widens to the
+// screen's width for a longer word and cuts off what is wider still at its right edge.
+QString Breakable(const QString& text, const QFontMetrics& metrics, int width) {
+    QString breakable;
+    for (qsizetype start = 0; start < text.size();) {
+        qsizetype end = start;
+        while (end < text.size() && !text[end].isSpace()) ++end;
+        const QStringView word = QStringView(text).sliced(start, end - start);
+        if (metrics.horizontalAdvance(word.toString()) <= width) {
+            breakable += word;
+        } else {
+            QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, word.toString());
+            for (qsizetype from = 0, to = characters.toNextBoundary(); to > 0;
+                 from = to, to = characters.toNextBoundary()) {
+                if (from > 0) breakable += QChar(0x200B);
+                breakable += word.sliced(from, to - from);
+            }
+        }
+        for (start = end; start < text.size() && text[start].isSpace(); ++start)
+            breakable += text[start];
+    }
+    return breakable;
+}
+
 }  // namespace
 
 QString TApplication::BoxText(const QString& text, const QFont& font, const QSize& room) {
@@ -159,13 +185,14 @@ QString TApplication::BoxText(const QString& text, QMessageBox& box, const QWidg
                          border, border);
     }
     const QRect available = screen->availableGeometry();
-    // Qt's box wraps its text at half the screen's width, or 500 pixels where that is less,
-    // and widens only for a word that is longer; the icon and margins take their share.
+    // Qt's box wraps its text at half the screen's width, or 500 pixels where that is less;
+    // the icon and margins take their share.
     const int wrapWidth =
         std::min(available.width() / 2, 500) - (oneLine.width() - lineSize.width());
     const int textHeight =
         available.height() - frame.top() - frame.bottom() - (oneLine.height() - lineSize.height());
-    return BoxText(text, font, QSize(wrapWidth, textHeight));
+    return Breakable(BoxText(text, font, QSize(wrapWidth, textHeight)), QFontMetrics(font),
+                     wrapWidth);
 }
 
 namespace {

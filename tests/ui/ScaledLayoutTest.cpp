@@ -112,13 +112,12 @@ TEST_F(ScaledLayoutTest, GridLinesAreEquallyThickAndHeadersFitTheirColumns) {
 }
 
 // A message of a hundred lines, or a hundred thousand characters, is shortened to what fits: the
-// box with its frame stays within the screen's height and its OK button on the screen. A short
-// one is shown as it is.
-TEST_F(ScaledLayoutTest, ErrorBoxesOfLongMessagesKeepTheirOkButtonOnTheScreen) {
+// box with its frame and its OK button stays on the screen, and a word wider than a line breaks
+// (where Qt's box would cut it off). A short one is shown as it is.
+TEST_F(ScaledLayoutTest, ErrorBoxesOfLongMessagesStayOnTheScreen) {
     SCOPED_TRACE(screen->line);
     QStringList lines;
     for (int i = 1; i <= 100; ++i) lines << QStringLiteral("Строка %1").arg(i);
-    QString word(100000, u'Ж');
     const struct {
         int line;
         QString message;
@@ -126,7 +125,8 @@ TEST_F(ScaledLayoutTest, ErrorBoxesOfLongMessagesKeepTheirOkButtonOnTheScreen) {
     } cases[] = {
         {__LINE__, QStringLiteral("'много' is not a valid integer value"), true},
         {__LINE__, lines.join(u'\n'), false},
-        {__LINE__, u'\'' + word + QStringLiteral("' is not a valid integer value"), false},
+        {__LINE__, u'\'' + QString(100000, u'Ж') + QStringLiteral("' is not a valid integer value"),
+         false},
         {__LINE__,
          u'\'' + QStringList(1000, QStringLiteral("Длинное и")).join(u' ') +
              QStringLiteral(" 5501' is not a valid integer value"),
@@ -139,16 +139,17 @@ TEST_F(ScaledLayoutTest, ErrorBoxesOfLongMessagesKeepTheirOkButtonOnTheScreen) {
         Application()->ShowException(EConvertError(c.message.toStdString()));
         ASSERT_EQ(user.Count(), 1);
         const TShownBox& box = user.Last();
-        EXPECT_EQ(box.text == c.message + u'.', c.whole) << box.text.left(200).toStdString();
         EXPECT_EQ(box.title, Application()->Title());
-        // A word wider than the screen makes Qt's box as wide as the screen, so its frame may
-        // stand out at the sides; from top to bottom the whole box is on the screen.
-        EXPECT_GE(box.geometry.top(), available.top());
-        EXPECT_LE(box.geometry.bottom(), available.bottom()) << box.geometry.height();
+        EXPECT_TRUE(available.contains(box.geometry))
+            << box.geometry.x() << "," << box.geometry.y() << " " << box.geometry.width() << "x"
+            << box.geometry.height();
         EXPECT_TRUE(available.contains(box.button));
-        // Both ends stay in view.
-        EXPECT_TRUE(box.text.startsWith(c.message.left(8)));
-        EXPECT_TRUE(box.text.endsWith(c.message.right(8) + u'.'));
+        // The text as shown, without the breaks that only let a long word wrap: all of it, or
+        // both its ends.
+        const QString shown = QString(box.text).remove(QChar(0x200B));
+        EXPECT_EQ(shown == c.message + u'.', c.whole) << shown.left(200).toStdString();
+        EXPECT_TRUE(shown.startsWith(c.message.left(8)));
+        EXPECT_TRUE(shown.endsWith(c.message.right(8) + u'.'));
     }
 }
 
