@@ -13,8 +13,10 @@ public:
     explicit TAccessibleLabel(TLabel* label) : QAccessibleWidget(label, QAccessible::StaticText) {}
 
     QString text(QAccessible::Text t) const override {
+        // Its lines are told apart by line feeds, at which speech pauses; the carriage returns
+        // that the list is drawn by would be read as spaces.
         if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
-            return static_cast<const TLabel*>(widget())->text();
+            return static_cast<const TLabel*>(widget())->text().replace(u'\r', u'\n');
         return QAccessibleWidget::text(t);
     }
 };

@@ -1,5 +1,6 @@
 #include "ui/Unit1.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFontMetrics>
 #include <QLabel>
@@ -15,6 +16,7 @@
 #include "catalog/Exceptions.h"
 #include "catalog/PrinterSearch.h"
 #include "catalog/PrinterTable.h"
+#include "ui/Announcer.h"
 #include "ui/Application.h"
 #include "ui/BusyCursor.h"
 #include "ui/Button.h"
@@ -169,6 +171,9 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     move(designedFrame_.topLeft());
     StringGrid1->setFocus();
 
+    announcer_ = new TAnnouncer(this);
+    announcer_->Watch(*StringGrid1);
+
     FormCreate();
 }
 
@@ -178,10 +183,12 @@ void TForm1::FormCreate() {
 
 void TForm1::Button1Click() {
     AddRow(StringGrid1->Table());
+    announcer_->Announce(TAnnouncer::RowCount(StringGrid1->Table().RowCount() - 1));
 }
 
 void TForm1::Button2Click() {
     DeleteRow(StringGrid1->Table());
+    announcer_->Announce(TAnnouncer::RowCount(StringGrid1->Table().RowCount() - 1));
 }
 
 void TForm1::Button3Click() {
@@ -195,10 +202,13 @@ void TForm1::Button3Click() {
         if (e.Cell()) StringGrid1->ShowCell(e.Cell()->col, e.Cell()->row);
         throw;
     }
+    // The focus stays on «Найти»: the result is told, not moved to.
+    if (QAccessible::isActive()) announcer_->Announce(TAnnouncer::SearchResult(Label5->text()));
 }
 
 void TForm1::Button4Click() {
     FillTable(StringGrid1->Table());
+    announcer_->Announce(TAnnouncer::TableFilled(StringGrid1->Table().RowCount() - 1));
 }
 
 void TForm1::FocusNextPart() {

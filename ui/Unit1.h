@@ -12,6 +12,7 @@
 class QLabel;
 class QLineEdit;
 class QScreen;
+class TAnnouncer;
 class TButton;
 class TLabel;
 class TPanel;
@@ -63,6 +64,9 @@ private:
     QRect FrameOn(const QScreen& screen) const;
     void FitToFrame();
     void FocusPart(bool forward);
+
+    // What a screen reader is told of changes away from the focus.
+    TAnnouncer* announcer_;
 
     int textHeight_ = 13;
     // The window's place and outer size, frame included, that FitToFrame keeps once the frame

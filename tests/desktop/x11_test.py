@@ -9,7 +9,7 @@ import sys
 import time
 
 import desktop
-from desktop import BOX_TITLE, CHEAP_LASER_PRINTERS, MAIN_TITLE
+from desktop import BOX_TITLE, CHEAP_LASER_PRINTERS_READ, MAIN_TITLE
 
 
 # The window's frame as designed: its top-left on the screen and its outer size.
@@ -117,7 +117,7 @@ def main(executable, manager="openbox"):
         assert left1 == left3 <= 2 and left2 > left1 + 8 and left4 > left3 + 8, \
             f"the second line of each entry indented: {lines}"
         desktop.wait_for("the entries of rows 1 and 2 in the result list",
-                         lambda: a11y.shown_text(label5) == CHEAP_LASER_PRINTERS,
+                         lambda: a11y.shown_text(label5) == CHEAP_LASER_PRINTERS_READ,
                          timeout=5)
 
         # A failed search: a word in row 1's price cell, reached with Tab from its first cell.

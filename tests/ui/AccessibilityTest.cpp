@@ -77,8 +77,11 @@ TEST_F(AccessibilityTest, TheResultListIsReadWhole) {
     form.Edit1->setText(QStringLiteral("Лазерный"));
     form.Edit2->setText(QStringLiteral("6000"));
     Click(form.Button3);
-    ASSERT_FALSE(form.Label5->text().isEmpty());
-    EXPECT_EQ(Of(form.Label5)->text(QAccessible::Name), form.Label5->text());
+    ASSERT_EQ(form.Label5->text(), SampleEntries({kHpRow, kRicohRow}));
+    // Read with line feeds, at which speech pauses; drawn by its carriage returns.
+    QString lines = form.Label5->text();
+    lines.replace(u'\r', u'\n');
+    EXPECT_EQ(Of(form.Label5)->text(QAccessible::Name), lines);
 }
 
 }  // namespace

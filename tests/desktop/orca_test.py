@@ -1,0 +1,89 @@
+"""What a blind user hears: the built program with Orca under Xvfb with openbox, speech going to
+a file, driven by real keys as a user of the keyboard drives it. Each step checks what is said.
+Usage: orca_test.py path/to/printer-catalog"""
+
+import sys
+
+import desktop
+import screen_reader
+from desktop import BOX_TITLE, MAIN_TITLE
+
+
+def main(executable):
+    desktop.need("Xvfb", "openbox", "xdotool", "setxkbmap", "xprop", "dbus-daemon",
+                 "dbus-send", "/usr/libexec/at-spi-bus-launcher")
+    screen_reader.need()
+    with desktop.Session("orca") as session:
+        screen_reader.russian_locale(session)
+        session.start_xvfb()
+        session.start_openbox()
+        session.start_buses()
+        speech = screen_reader.start_orca(session)
+
+        def step(what, keys, expected, typed=None):
+            """Presses `keys` (or types `typed`) and checks that `expected` is said."""
+            if typed is not None:
+                session.run(["xdotool", "type", "--delay", "60", typed])
+            for key in keys:
+                session.run(["xdotool", "key", key])
+            heard = speech.heard(expected)
+            print(f"{what}: {' | '.join(heard)}", flush=True)
+            return heard
+
+        screen_reader.start_program(session, executable)
+        step("start", [], ["Каталог принтеров рамка", "Принтеры",
+                           "таблица с 2 строками 6 столбцов"])
+        step("type in the first cell", [], ["Т", "е", "с", "т"], typed="Тест")
+        step("Enter closes the editor", ["Return"], ["Тест"])
+        step("Right", ["Right"], ["производитель заголовок столбца"])
+
+        # Out of the table (until F6 does it, through the accessibility bus), to the buttons.
+        session.use_accessibility_bus()
+        import accessible as a11y
+        window = a11y.window(MAIN_TITLE, roles=("frame", "window"))
+        field = a11y.find(window, ["text", "entry"], "тип:")
+        field.queryComponent().grabFocus()
+        step("to the type field", [], ["тип:"])
+        step("Tab", ["Tab"], ["цена:"])
+        step("Tab", ["Tab"], ["Найти", "кнопка"])
+        step("Tab", ["Tab"], ["Добавить строку", "кнопка"])
+        step("add a row", ["space"], ["уведомление Строк: 3"])
+        step("Tab", ["Tab"], ["Удалить строку", "кнопка"])
+        step("remove a row", ["space"], ["уведомление Строк: 2"])
+        step("Tab", ["Tab"], ["Заполнить таблицу", "кнопка"])
+        step("fill the table", ["space"], ["уведомление Таблица заполнена. Строк: 2"])
+        step("Tab back into the table", ["Tab"], ["Принтеры", "таблица с 2 строками 6 столбцов",
+                                                  "Принтер HP LaserJet Pro P1102S", "5599"])
+        step("Down", ["Down"], ["Принтер RICOH SP 100", "2999"])
+        step("Up", ["Up"], ["Принтер HP LaserJet Pro P1102S"])
+        step("stretch the selection right", ["shift+Right"], ["уведомление Выделено 1 × 2"])
+        step("and down", ["shift+Down"], ["уведомление Выделено 2 × 2"])
+        step("Left drops the selection", ["Left"], ["производитель заголовок столбца RICOH"])
+
+        # The search, its result and its error.
+        field.queryComponent().grabFocus()
+        step("to the type field", [], ["тип:"])
+        step("type the type", [], ["Л", "р"], typed="Лазерный")
+        step("Tab", ["Tab"], ["цена:"])
+        step("type the price", [], ["6", "0"], typed="6000")
+        step("Tab", ["Tab"], ["Найти", "кнопка"])
+        step("search", ["space"], [
+            "уведомление Найдено: 2. 1) Принтер HP LaserJet Pro P1102S, HP, 18 стр/мин, 5599 руб."
+            " 2) Принтер RICOH SP 100, RICOH, 13 стр/мин, 2999 руб."])
+        # Reading the result with Orca's flat review (the keypad): its lines, one by one.
+        step("flat review: the current line", ["KP_Up"], ["Найти"])
+        step("flat review: the next line", ["KP_Page_Up"], ["Список по заданным парамметрам:"])
+        step("flat review: the next line", ["KP_Page_Up"], [
+            "1) Принтер HP LaserJet Pro P1102S\n    HP, 18 стр/мин, 5599 руб\n",
+            "2) Принтер RICOH SP 100\n    RICOH, 13 стр/мин, 2999 руб\n"])
+        step("back to the price", ["shift+Tab"], ["цена:"])
+        step("type a wrong price", [], ["м", "о"], typed="много")
+        step("Tab", ["Tab"], ["Найти", "кнопка"])
+        step("search", ["space"], [BOX_TITLE, "'много' is not a valid integer value.",
+                                    "OK нажимаемая кнопка"])
+        step("close the error box", ["Return"], [MAIN_TITLE, "Найти нажимаемая кнопка"])
+    print("ok")
+
+
+if __name__ == "__main__":
+    main(sys.argv[1])

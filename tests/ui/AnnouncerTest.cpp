@@ -1,0 +1,51 @@
+// The texts that a screen reader is told of changes away from the focus, and that none of it is
+// made while no screen reader listens. The offscreen platform has no accessibility bridge, so
+// what Orca hears of them is the desktop test's (tests/desktop/orca_test.py).
+#include <gtest/gtest.h>
+
+#include <QAccessible>
+
+#include "tests/ui/FormDriver.h"
+#include "ui/Announcer.h"
+
+namespace {
+
+TEST(AnnouncerText, ASearchResultIsItsCountAndTheFirstTwoEntries) {
+    const QString longName(300, u'Я');
+    const struct {
+        int line;
+        QString list;
+        QString spoken;
+    } cases[] = {
+        {__LINE__, QString(), QStringLiteral("Ничего не найдено")},
+        {__LINE__, ShownEntry(4, QStringLiteral("Принтер A"), QStringLiteral("HP"), "18", "5599"),
+         QStringLiteral("Найдено: 1. 4) Принтер A, HP, 18 стр/мин, 5599 руб.")},
+        {__LINE__, SampleEntries({kHpRow, kRicohRow}),
+         QStringLiteral("Найдено: 2. 1) Принтер HP LaserJet Pro P1102S, HP, 18 стр/мин, 5599 "
+                        "руб. 2) Принтер RICOH SP 100, RICOH, 13 стр/мин, 2999 руб.")},
+        {__LINE__, SampleEntries({kHpRow, kRicohRow}) + SampleEntries({kHpRow, kRicohRow}),
+         QStringLiteral("Найдено: 4. 1) Принтер HP LaserJet Pro P1102S, HP, 18 стр/мин, 5599 "
+                        "руб. 2) Принтер RICOH SP 100, RICOH, 13 стр/мин, 2999 руб. И ещё 2.")},
+        // A book in a cell is cut short; its empty maker leaves no stray comma.
+        {__LINE__, ShownEntry(2, longName, QString(), "1", "2"),
+         QStringLiteral("Найдено: 1. 2) ") + longName.left(197) + QStringLiteral("….")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(TAnnouncer::SearchResult(c.list), c.spoken);
+    }
+}
+
+TEST(AnnouncerQuiet, NothingIsDoneWhileNoScreenReaderListens) {
+    ASSERT_FALSE(QAccessible::isActive());
+    TFormDriver driver;
+    ASSERT_TRUE(driver.Show());
+    Click(driver.form.Button4);
+    Click(driver.form.Button1);
+    Search(driver.form, QStringLiteral("Лазерный"), QStringLiteral("6000"));
+    const auto* announcer = driver.form.findChild<TAnnouncer*>(QStringLiteral("Announcer"));
+    ASSERT_NE(announcer, nullptr);
+    EXPECT_TRUE(announcer->Text().isEmpty());
+}
+
+}  // namespace
