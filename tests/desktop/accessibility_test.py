@@ -6,7 +6,7 @@ import sys
 import time
 
 import desktop
-from desktop import BOX_TITLE, CHEAP_LASER_PRINTERS_READ, MAIN_TITLE
+from desktop import BOX_TITLE, CHEAP_LASER_PRINTERS, MAIN_TITLE
 
 
 def main(executable):
@@ -101,7 +101,8 @@ def main(executable):
         events.clear()
         a11y.press(a11y.find(window, ["push button"], "Найти"))
         desktop.wait_for("the result list to show two entries",
-                         lambda: a11y.shown_text(label5) == CHEAP_LASER_PRINTERS_READ)
+                         lambda: a11y.shown_text(label5) ==
+                         desktop.read_aloud(CHEAP_LASER_PRINTERS))
         events.wait("the result list's change", lambda kind, role, name, *_: (
             kind in ("object:text-changed:insert", "object:property-change:accessible-name")
             and role in ("label", "static")))

@@ -33,8 +33,11 @@ def entry(row, name, maker, speed, price):
 # The result list for «Лазерный» up to 6000 roubles over the sample printers.
 CHEAP_LASER_PRINTERS = (entry(1, "Принтер HP LaserJet Pro P1102S", "HP", 18, 5599) +
                         entry(2, "Принтер RICOH SP 100", "RICOH", 13, 2999))
-# The same as a screen reader reads it: its lines told apart by line feeds.
-CHEAP_LASER_PRINTERS_READ = CHEAP_LASER_PRINTERS.replace("\r", "\n")
+
+
+def read_aloud(text):
+    """The result list's text as a screen reader reads it: its lines told apart by line feeds."""
+    return text.replace("\r", "\n")
 
 
 def skip(reason):

@@ -11,7 +11,7 @@ import sys
 import time
 
 import desktop
-from desktop import BOX_TITLE, CHEAP_LASER_PRINTERS_READ, MAIN_TITLE
+from desktop import BOX_TITLE, CHEAP_LASER_PRINTERS, MAIN_TITLE
 
 
 class Trace:
@@ -75,7 +75,8 @@ def headless(executable):
         field("тип:").queryEditableText().setTextContents("Лазерный")
         field("цена:").queryEditableText().setTextContents("6000")
         a11y.press(button("Найти"))
-        label5 = a11y.find(window, ["label", "static"], CHEAP_LASER_PRINTERS_READ)
+        label5 = a11y.find(window, ["label", "static"],
+                        desktop.read_aloud(CHEAP_LASER_PRINTERS))
         screenshot(session, "found")
 
         # A failed search: the error box is a toplevel of its own, attached to the window.

@@ -9,7 +9,7 @@ import sys
 import time
 
 import desktop
-from desktop import BOX_TITLE, CHEAP_LASER_PRINTERS_READ, MAIN_TITLE
+from desktop import BOX_TITLE, CHEAP_LASER_PRINTERS, MAIN_TITLE
 
 
 # The window's frame as designed: its top-left on the screen and its outer size.
@@ -117,7 +117,8 @@ def main(executable, manager="openbox"):
         assert left1 == left3 <= 2 and left2 > left1 + 8 and left4 > left3 + 8, \
             f"the second line of each entry indented: {lines}"
         desktop.wait_for("the entries of rows 1 and 2 in the result list",
-                         lambda: a11y.shown_text(label5) == CHEAP_LASER_PRINTERS_READ,
+                         lambda: a11y.shown_text(label5) ==
+                         desktop.read_aloud(CHEAP_LASER_PRINTERS),
                          timeout=5)
 
         # A failed search: a word in row 1's price cell, reached with Tab from its first cell.
@@ -207,7 +208,7 @@ def main(executable, manager="openbox"):
         four = CHEAP_LASER_PRINTERS + desktop.entry(3, "Принтер EPSON L800", "EPSON", 18, 5599) + \
             desktop.entry(4, "Принтер CANON LBP6020B", "CANON", 13, 2999)
         desktop.wait_for("rows 3 and 4 found after the paste",
-                         lambda: a11y.shown_text(label5) == four, timeout=5)
+                         lambda: a11y.shown_text(label5) == desktop.read_aloud(four), timeout=5)
 
         # Alt+F4 asks the window to close, as its close button does; the program ends.
         key("alt+F4")
