@@ -1,8 +1,6 @@
 #include "ui/Application.h"
 
 #include <QFontMetrics>
-#include <QIcon>
-#include <QImageReader>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
@@ -20,30 +18,15 @@
 #include "ui/Accessibility.h"
 #include "ui/CharacterBoundary.h"
 #include "ui/QtTranslation.h"
-
-// Outside any namespace, as Q_INIT_RESOURCE needs. The icons live in the ui static library,
-// whose resource initialiser the linker would otherwise drop.
-static void InitResources() {
-    Q_INIT_RESOURCE(PrinterCatalog);
-}
+#include "ui/WindowIcon.h"
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
     showNext_.setSingleShot(true);
     connect(&showNext_, &QTimer::timeout, this, &TApplication::ShowWaitingErrors);
-    InitResources();
     InstallAccessibility();
     InstallQtTranslation(*this);
     setDesktopFileName(QStringLiteral(PRINTER_CATALOG_APP_ID));
-    // Only the sizes a title bar and a task bar draw: the window passes every size it holds to
-    // the window system at show(). Menus and launchers take the larger ones from the installed
-    // hicolor theme. The format is given so that no image plugin is loaded to guess it.
-    QIcon icon;
-    for (int size : {16, 32, 48}) {
-        QImageReader reader(QStringLiteral(":/icons/%1x%1/printer-catalog.png").arg(size), "png");
-        reader.setAutoDetectImageFormat(false);
-        icon.addPixmap(QPixmap::fromImage(reader.read()));
-    }
-    setWindowIcon(icon);
+    setWindowIcon(WindowIcon());
 }
 
 QString TApplication::Title() const {

@@ -2,7 +2,7 @@
 
 #include <QKeyEvent>
 
-TButton::TButton(const QString& text, QWidget* parent) : QPushButton(text, parent) {
+TButton::TButton(QWidget* parent) : QPushButton(parent) {
     setAutoDefault(false);
     setDefault(false);
 }

@@ -3,13 +3,12 @@
 #pragma once
 
 #include <QPushButton>
-#include <QString>
 
 class TButton : public QPushButton {
     Q_OBJECT
 
 public:
-    explicit TButton(const QString& text, QWidget* parent = nullptr);
+    explicit TButton(QWidget* parent = nullptr);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

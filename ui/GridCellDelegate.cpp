@@ -3,9 +3,9 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
-#include <limits>
 
 #include "ui/Application.h"
+#include "ui/Edit.h"
 #include "ui/GridLines.h"
 #include "ui/VisiblePrefix.h"
 
@@ -27,13 +27,11 @@ void TGridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
 QWidget* TGridCellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,
                                          const QModelIndex& index) const {
     return TApplication::Guard(static_cast<QWidget*>(nullptr), [&] {
-        auto* editor = new QLineEdit(parent);
+        auto* editor = new TEdit(parent);
         editor->setFrame(false);
         // A screen reader names the editor after its cell's column, as it names the cell.
         editor->setAccessibleName(
             index.model()->headerData(index.column(), Qt::Horizontal).toString());
-        // QLineEdit cuts text at 32767 characters by default; a cell holds any length.
-        editor->setMaxLength(std::numeric_limits<int>::max());
         // Each change goes to the cell as it is typed, not when the editor closes.
         connect(editor, &QLineEdit::textEdited, this, &TGridCellDelegate::CommitEdit);
         return editor;

@@ -15,16 +15,15 @@
 #include "ui/LineWidthCache.h"
 #include "ui/VisiblePrefix.h"
 
+// The label takes its size once polished, in the font it is shown with: a form creates its
+// controls before it gives them their font.
 TLabel::TLabel(QWidget* parent)
-    : QWidget(parent),
-      widths_(std::make_unique<TLineWidthCache>(font())),
-      copyAction_(new QAction(QStringLiteral("Копировать"), this)) {
+    : QWidget(parent), copyAction_(new QAction(QStringLiteral("Копировать"), this)) {
     copyAction_->setEnabled(false);
     connect(copyAction_, &QAction::triggered, this, &TLabel::CopyText);
     addAction(copyAction_);
     setContextMenuPolicy(Qt::ActionsContextMenu);
     SplitLines();
-    AdjustSize();
 }
 
 TLabel::~TLabel() = default;
@@ -34,7 +33,7 @@ void TLabel::setText(const QString& text) {
     text_ = text;
     copyAction_->setEnabled(!text_.isEmpty());
     SplitLines();
-    AdjustSize();
+    FitText();
     update();
     // The name a screen reader reads of the list is its text.
     if (accessibleName().isEmpty()) {
@@ -73,7 +72,14 @@ void TLabel::SplitLines() {
     }
 }
 
-void TLabel::AdjustSize() {
+void TLabel::FitText() {
+    MeasureText();
+    adjustSize();
+}
+
+// What sizeHint gives and adjustSize takes.
+void TLabel::MeasureText() {
+    if (!widths_) widths_ = std::make_unique<TLineWidthCache>(font());
     int width = 0;
     if (text_.isEmpty()) {
         // The empty text is measured as one space, so the empty label keeps one line's height.
@@ -84,7 +90,6 @@ void TLabel::AdjustSize() {
     const qint64 height = qint64{fontMetrics().height()} * LineCount();
     textSize_ = QSize(std::min(width, QWIDGETSIZE_MAX),
                       static_cast<int>(std::min<qint64>(height, QWIDGETSIZE_MAX)));
-    resize(textSize_);
     updateGeometry();
 }
 
@@ -117,11 +122,17 @@ void TLabel::paintEvent(QPaintEvent* event) {
     });
 }
 
+bool TLabel::event(QEvent* event) {
+    if (event->type() == QEvent::Polish && textSize_.isEmpty())
+        TApplication::Guard([this] { FitText(); });
+    return QWidget::event(event);
+}
+
 void TLabel::changeEvent(QEvent* event) {
     if (event->type() == QEvent::FontChange) {
         TApplication::Guard([this] {
-            widths_ = std::make_unique<TLineWidthCache>(font());
-            AdjustSize();
+            widths_.reset();
+            FitText();
             update();
         });
     }

@@ -38,12 +38,15 @@ public:
     QAction* CopyAction() const { return copyAction_; }
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
     void SplitLines();
-    void AdjustSize();
+    // Measures the text and takes its size.
+    void FitText();
+    void MeasureText();
 
     QString text_;
     // Where each line starts in text_; a carriage return that ends the text opens no line.

@@ -4,14 +4,12 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QLabel>
-#include <QLineEdit>
 #include <QScreen>
 #include <QScrollArea>
 #include <QShortcut>
 #include <QVBoxLayout>
 #include <QWindow>
 #include <algorithm>
-#include <limits>
 
 #include "catalog/Exceptions.h"
 #include "catalog/PrinterSearch.h"
@@ -34,124 +32,36 @@ constexpr QPoint kDesignedPosition(192, 125);
 // The text height that the form was designed at.
 constexpr int kDesignedTextHeight = 13;
 
-QFont WindowFont() {
-    // "MS Sans Serif" 8 pt where it exists; otherwise the nearest in shape that has Cyrillic.
-    QFont font;
-    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans Condensed"),
-                      QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans")});
-    font.setStyleHint(QFont::SansSerif);
-    font.setPointSize(8);
-    return font;
-}
-
-QLabel* MakeLabel(const QString& text, bool bold, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    if (bold) {
-        QFont font = label->font();
-        font.setBold(true);
-        label->setFont(font);
-    }
-    return label;
-}
-
-QLineEdit* MakeEdit(QWidget* parent) {
-    auto* edit = new QLineEdit(parent);
-    // The default limit of 32767 would cut a long paste short.
-    edit->setMaxLength(std::numeric_limits<int>::max());
-    return edit;
+// "MS Sans Serif", the form's font, where it exists; otherwise the nearest in shape that has
+// Cyrillic.
+void SubstituteWindowFont() {
+    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
+                               {QStringLiteral("DejaVu Sans Condensed"),
+                                QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans")});
 }
 
 }  // namespace
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent) {
-    setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QStringLiteral("Каталог принтеров"));
-    setFont(WindowFont());
-    QPalette face = palette();
-    face.setColor(QPalette::Window, face.color(QPalette::Button));
-    setPalette(face);
-    textHeight_ = QFontMetrics(font()).height();
-
-    // The controls sit on a client area of their designed extent, which scrolls when the window
+    SubstituteWindowFont();
+    setupUi(this);
+    // The controls stand on a client area of their designed extent, which scrolls when the window
     // is smaller and stays at the top left when it is larger.
-    auto* scrollArea = new QScrollArea(this);
-    scrollArea->setObjectName(QStringLiteral("Form1Scroller"));
-    scrollArea->setFrameShape(QFrame::NoFrame);
-    scrollArea->setFocusPolicy(Qt::NoFocus);
-    scrollArea->setWidgetResizable(false);
+    auto* scroller = new QScrollArea(this);
+    scroller->setObjectName(QStringLiteral("Form1Scroller"));
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setFocusPolicy(Qt::NoFocus);
+    scroller->setWidget(Form1Client);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     // The window may be made as small as the user likes: the scroll bars then reach the rest.
     layout->setSizeConstraint(QLayout::SetNoConstraint);
-    layout->addWidget(scrollArea);
-    auto* client = new QWidget;
-    client->setObjectName(QStringLiteral("Form1Client"));
-    scrollArea->setWidget(client);
-
-    StringGrid1 = new TStringGrid(client);
-    Panel1 = new TPanel(client);
-    Label1 = MakeLabel(QStringLiteral("Задайте парамметры:"), true, Panel1);
-    Label2 = MakeLabel(QStringLiteral("тип:"), false, Panel1);
-    Label3 = MakeLabel(QStringLiteral("цена:"), false, Panel1);
-    Label4 = MakeLabel(QStringLiteral("Список по заданным парамметрам:"), true, Panel1);
-    Label5 = new TLabel(Panel1);
-    Edit1 = MakeEdit(Panel1);
-    Edit2 = MakeEdit(Panel1);
-    Button3 = new TButton(QStringLiteral("Найти"), Panel1);
-    Button1 = new TButton(QStringLiteral("Добавить строку"), client);
-    Button2 = new TButton(QStringLiteral("Удалить строку"), client);
-    Button4 = new TButton(QStringLiteral("Заполнить таблицу"), client);
-
-    StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label2->setObjectName(QStringLiteral("Label2"));
-    Label3->setObjectName(QStringLiteral("Label3"));
-    Label4->setObjectName(QStringLiteral("Label4"));
-    Label5->setObjectName(QStringLiteral("Label5"));
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit2->setObjectName(QStringLiteral("Edit2"));
-    Button3->setObjectName(QStringLiteral("Button3"));
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button2->setObjectName(QStringLiteral("Button2"));
-    Button4->setObjectName(QStringLiteral("Button4"));
-
-    // The fields are known by their captions, to the user and to a screen reader alike.
-    Label2->setBuddy(Edit1);
-    Label3->setBuddy(Edit2);
-
-    Place(StringGrid1, QRect(0, 0, 521, 257));
-    Place(Panel1, QRect(520, 0, 225, 305));
-    // Labels stand where designed and are as large as their texts.
-    for (const auto& [label, designed] :
-         {std::pair{Label1, QRect(8, 8, 133, 13)}, std::pair{Label2, QRect(8, 24, 20, 13)},
-          std::pair{Label3, QRect(96, 24, 27, 13)}, std::pair{Label4, QRect(8, 104, 216, 13)}}) {
-        Place(label, designed);
-        label->adjustSize();
-    }
-    Label5->move(Scaled(QRect(8, 128, 209, 169)).topLeft());
-    Place(Edit1, QRect(8, 40, 73, 21));
-    Place(Edit2, QRect(96, 40, 73, 21));
-    Place(Button3, QRect(96, 64, 73, 25));
-    Place(Button1, QRect(280, 264, 113, 33));
-    Place(Button2, QRect(400, 264, 113, 33));
-    Place(Button4, QRect(8, 264, 121, 33));
-    // The client area reaches to the far edges of the controls on it.
-    QRect controls;
-    for (const QWidget* control : client->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        controls |= control->geometry();
-    client->resize(controls.right() + 1, controls.bottom() + 1);
-
-    // The form's tab orders: the table, then the panel's fields and button, then the buttons
-    // under the table.
-    setTabOrder(StringGrid1, Edit1);
-    setTabOrder(Edit1, Edit2);
-    setTabOrder(Edit2, Button3);
-    setTabOrder(Button3, Button1);
-    setTabOrder(Button1, Button2);
-    setTabOrder(Button2, Button4);
+    layout->addWidget(scroller);
+    QPalette face = palette();
+    face.setColor(QPalette::Window, face.color(QPalette::Button));
+    setPalette(face);
+    textHeight_ = QFontMetrics(font()).height();
+    ScaleControls();
 
     TApplication::Connect(Button1, &TButton::clicked, this, &TForm1::Button1Click);
     TApplication::Connect(Button2, &TButton::clicked, this, &TForm1::Button2Click);
@@ -251,8 +161,26 @@ QRect TForm1::Scaled(const QRect& designed) const {
                  Scaled(designed.height()));
 }
 
-void TForm1::Place(QWidget* control, const QRect& designed) {
-    control->setGeometry(Scaled(designed));
+void TForm1::ScaleControls() {
+    // The form's controls stand on its client area and on the panel.
+    const auto isControl = [this](const QWidget* widget) {
+        return widget->parentWidget() == Form1Client || widget->parentWidget() == Panel1;
+    };
+    const QList<QWidget*> widgets = Form1Client->findChildren<QWidget*>();
+    for (QWidget* control : widgets) {
+        if (isControl(control)) control->setGeometry(Scaled(control->geometry()));
+    }
+    // Labels stand where designed and are as large as their texts.
+    for (QWidget* control : widgets) {
+        if (isControl(control) &&
+            (qobject_cast<QLabel*>(control) || qobject_cast<TLabel*>(control)))
+            control->adjustSize();
+    }
+    // The client area reaches to the far edges of the controls on it.
+    QRect controls;
+    for (const QWidget* control : Form1Client->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        controls |= control->geometry();
+    Form1Client->resize(controls.right() + 1, controls.bottom() + 1);
 }
 
 bool TForm1::event(QEvent* event) {

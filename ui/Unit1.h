@@ -1,43 +1,26 @@
 // The main window: the printer table on the left with three buttons under it, and on the right a
-// panel with the search fields, the "Найти" button and the result list. Its controls are placed
-// as the form was designed, scaled to the font's text height, and keep their places when the
-// window is resized; a smaller window scrolls them. Each handler is the one catalogue operation
-// that its button stands for.
+// panel with the search fields, the "Найти" button and the result list. Its controls come from
+// its form, Unit1.ui, placed as designed, scaled to the font's text height, and keep their
+// places when the window is resized; a smaller window scrolls them. Each handler is the one
+// catalogue operation that its button stands for.
 #pragma once
 
 #include <QRect>
 #include <QSize>
 #include <QWidget>
 
-class QLabel;
-class QLineEdit;
+#include "ui_Unit1.h"
+
 class QScreen;
 class TAnnouncer;
-class TButton;
-class TLabel;
-class TPanel;
-class TStringGrid;
 
-class TForm1 : public QWidget {
+// The controls are the form's (StringGrid1, Panel1, Label1 to Label5, Edit1, Edit2, Button1 to
+// Button4), members that the window owns, named as the form names them.
+class TForm1 : public QWidget, public Ui::TForm1 {
     Q_OBJECT
 
 public:
     explicit TForm1(QWidget* parent = nullptr);
-
-    // The controls, owned by the window and named as the form names them.
-    TStringGrid* StringGrid1;
-    TPanel* Panel1;
-    QLabel* Label1;
-    QLabel* Label2;
-    QLabel* Label3;
-    QLabel* Label4;
-    TLabel* Label5;
-    QLineEdit* Edit1;
-    QLineEdit* Edit2;
-    TButton* Button3;
-    TButton* Button1;
-    TButton* Button2;
-    TButton* Button4;
 
 public Q_SLOTS:
     void FormCreate();
@@ -57,7 +40,8 @@ private:
     // Sizes and places as designed, at 13-pixel text; scaled to the font's actual text height.
     int Scaled(int designed) const;
     QRect Scaled(const QRect& designed) const;
-    void Place(QWidget* control, const QRect& designed);
+    // The form's controls as designed, scaled, and the labels as large as their texts.
+    void ScaleControls();
     // Where the window opens on `screen`, frame included: as designed where that fits in the
     // screen's available area, otherwise moved into it as little as needed, and made smaller
     // only where even the designed size does not fit.
