@@ -1,8 +1,12 @@
-// How many bytes the process's heap has handed out and not taken back, for measuring what a
-// structure costs: the difference around building it, malloc's own chunk overhead included.
+// How much memory the process holds, for measuring what a structure costs: the heap's bytes
+// handed out and not taken back, and the pages resident in memory, each read as a difference
+// around building the structure.
 #pragma once
 
 #include <cstddef>
 
 // Bytes in use in every malloc arena plus the blocks malloc maps on its own.
 std::size_t HeapInUse();
+
+// Bytes of the process's memory resident in RAM now (the resident set).
+std::size_t ResidentBytes();

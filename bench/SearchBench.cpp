@@ -1,13 +1,21 @@
 // FindPrinters against an in-memory SQLite database holding the same generated catalogue, at
-// several table sizes, with a selective and a broad question; then a summary of the time
-// ratios and of the bytes per row that the table, the search's snapshot and SQLite hold.
+// several table sizes, with a selective and a broad question: the repeated search and the
+// searches after a change, in this process; the first search of a fresh process, each side in
+// processes of its own, with the memory resident once it has run; and the streaming limit, a
+// plain read of the table's text and one write of the result. Then every ratio in a summary.
 //
-// Own option: --rows=N[,N...] picks the table sizes (default 10000,100000,1000000). Every
-// Google Benchmark option works as usual; the default is 5 repetitions, medians reported.
+// Own options: --rows=N[,N...] picks the table sizes (default 10000,100000,1000000);
+// --fresh-runs=N the fresh processes of each side for each question at sizes of 100,000 rows
+// and more (default 7; 0 for none). Every Google Benchmark option works as usual; the default
+// is 5 repetitions, medians reported.
 
 #include <benchmark/benchmark.h>
 
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <algorithm>
+
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -18,6 +26,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "bench/HeapUsage.h"
@@ -32,6 +41,7 @@ namespace {
 
 constexpr std::uint64_t kSeed = 0x5EED'2024'0001;
 constexpr int kBigTable = 1'000'000;
+constexpr int kSmallestFreshTable = 100'000;
 constexpr int kNameCol = ColumnIndex(TPrinterColumn::Name);
 
 struct TQuestion {
@@ -49,9 +59,14 @@ struct TCase {
     std::vector<TQuestion> questions;
     TPrinter addedRow;                     // row rows + 1, written into the table beyond RowCount
     std::string originalName, editedName;  // the two texts of the name that one-cell toggles
-    double tableBytes = 0, sqliteBytes = 0, sqliteReportedBytes = 0;
-    double snapshotUsedBytes = 0, snapshotReservedBytes = 0;
-    double fillSeconds = 0, loadSeconds = 0, firstSearchSeconds = 0;
+    double tableBytes = 0, sqliteBytes = 0, sqliteReportedBytes = 0, snapshotBytes = 0;
+    double fillSeconds = 0, loadSeconds = 0;
+    // The bytes of the table's text, as tab-separated lines: what a search must at least read.
+    std::size_t textBytes = 0;
+    // The fresh processes' medians: the first search of each question (seconds, by question)
+    // and the resident bytes a row once it has run, ours and SQLite's.
+    std::vector<double> ourFreshSeconds, sqliteFreshSeconds;
+    double ourResidentBytes = 0, sqliteResidentBytes = 0;
     // How far each side's prices stand from the generated ones; each benchmark puts them back.
     int ourPriceOffset = 0, sqlitePriceOffset = 0;
 
@@ -59,9 +74,9 @@ struct TCase {
     int EditedRow() const { return rows / 2 + 1; }
 };
 
-// What happened to the table just before the measured search. Each is measured for both sides,
-// except the first search, whose SQLite peer is the repeated query: SQLite keeps no snapshot.
-enum class TScenario { Repeated, First, AfterAddRow, EveryPrice, OneCell };
+// What happened to the table just before the measured search, measured for both sides alike.
+// The first search is measured apart, in fresh processes.
+enum class TScenario { Repeated, AfterAddRow, EveryPrice, OneCell };
 
 struct TScenarioInfo {
     TScenario scenario;
@@ -71,7 +86,6 @@ struct TScenarioInfo {
 
 constexpr TScenarioInfo kScenarios[] = {
     {TScenario::Repeated, "repeated", "repeated"},
-    {TScenario::First, "first", "first (empty snapshot)"},
     {TScenario::AfterAddRow, "after-AddRow", "after AddRow"},
     {TScenario::EveryPrice, "every-price", "after editing every price"},
     {TScenario::OneCell, "one-cell", "after editing one name"},
@@ -176,11 +190,15 @@ std::unique_ptr<TCase> BuildCase(int rows) {
     c->questions.push_back(Choose(generator, rows, "selective", "Струйный", 0.01));
     c->questions.push_back(Choose(generator, rows, "broad", "Лазерный", 0.20));
 
-    start = std::chrono::steady_clock::now();
+    before = HeapInUse();
     FindPrinters(*c->table, c->questions[0].type, c->questions[0].maxPrice);
-    c->firstSearchSeconds = SecondsSince(start);
-    c->snapshotUsedBytes = static_cast<double>(PrinterArray.Pages().size() * 16) / rows;
-    c->snapshotReservedBytes = c->snapshotUsedBytes;
+    c->snapshotBytes = BytesPerRow(before, HeapInUse(), rows);
+
+    for (int row = 1; row <= rows; ++row) {
+        for (int col = 0; col < kPrinterColumnCount; ++col) {
+            c->textBytes += c->table->Cell(col, row).size() + 1;  // and its tab or line feed
+        }
+    }
 
     for (const TQuestion& question : c->questions) {
         CheckSame(*c, question, "unchanged table");
@@ -205,9 +223,6 @@ void ChangeEveryPrice(TPrinterTable& table, int rows, int delta) {
 void Prepare(TScenario scenario, TCase& c, const TQuestion& question, int iteration) {
     switch (scenario) {
         case TScenario::Repeated:
-            break;
-        case TScenario::First:
-            ReleaseSnapshot();
             break;
         case TScenario::AfterAddRow:
             ReleaseSnapshot();
@@ -246,7 +261,6 @@ void Restore(TScenario scenario, TCase& c) {
 void PrepareSqlite(TScenario scenario, TCase& c, int iteration) {
     switch (scenario) {
         case TScenario::Repeated:
-        case TScenario::First:
             break;
         case TScenario::AfterAddRow:
             c.db->Insert(c.rows + 1, c.addedRow);
@@ -337,7 +351,6 @@ void RegisterCase(TCase& c) {
                     Prepare(scenario, c, question, iteration);
                 },
                 [&c, scenario] { Undo(scenario, c); }, [&c, scenario] { Restore(scenario, c); });
-            if (scenario == TScenario::First) continue;  // its peer is SQLite's repeated query
             RegisterSearch(
                 BenchName("SQLite", scenario, question, rows), scenario, question, heavy, false,
                 [&c, &question] { return c.db->Find(question.type, question.maxPrice); },
@@ -346,19 +359,26 @@ void RegisterCase(TCase& c) {
                 [&c, scenario] { RestoreSqlite(scenario, c); });
         }
     }
-    benchmark::RegisterBenchmark(("FindPrinters/release/" + std::to_string(rows)).c_str(),
-                                 [&c](benchmark::State& state) {
-                                     const TQuestion& question = c.questions[0];
-                                     for (auto _ : state) {
-                                         state.PauseTiming();
-                                         ReleaseSnapshot();
-                                         FindPrinters(*c.table, question.type, question.maxPrice);
-                                         state.ResumeTiming();
-                                         ReleaseSnapshot();
-                                     }
-                                 })
-        ->Unit(benchmark::kMicrosecond)
-        ->MinTime(kPreparedMinTime);
+    // The streaming limit: the table's text read once from memory, as a plain array of words,
+    // and the result written once into a text of its own, as each search allocates one.
+    auto words = std::make_shared<std::vector<std::uint64_t>>(c.textBytes / 8 + 1);
+    for (std::size_t i = 0; i < words->size(); ++i) (*words)[i] = i * 0x9E3779B97F4A7C15ull;
+    for (const TQuestion& question : c.questions) {
+        const std::size_t resultBytes =
+            FindPrinters(*c.table, question.type, question.maxPrice).size();
+        benchmark::RegisterBenchmark(
+            ("limit/" + question.label + "/" + std::to_string(rows)).c_str(),
+            [words, resultBytes](benchmark::State& state) {
+                for (auto _ : state) {
+                    std::uint64_t sum = 0;
+                    for (const std::uint64_t word : *words) sum += word;
+                    benchmark::DoNotOptimize(sum);
+                    std::string result(resultBytes, ' ');
+                    benchmark::DoNotOptimize(result.data());
+                }
+            })
+            ->Unit(benchmark::kMicrosecond);
+    }
 }
 
 const char* Verdict(bool met) {
@@ -380,57 +400,201 @@ struct TTimes {
     double theirs;
 };
 
-// Our time after a scenario and its peer's: SQLite after the same change, or its repeated query
-// for the first search, which has nothing to compare with in SQLite.
+// Our time after a scenario and SQLite's after the same change.
 std::optional<TTimes> Times(const TMedianReporter& reporter, TScenario scenario,
                             const TQuestion& question, int rows) {
     const auto ours = reporter.Seconds(BenchName("FindPrinters", scenario, question, rows));
-    const TScenario peer = scenario == TScenario::First ? TScenario::Repeated : scenario;
-    const auto theirs = reporter.Seconds(BenchName("SQLite", peer, question, rows));
+    const auto theirs = reporter.Seconds(BenchName("SQLite", scenario, question, rows));
     if (!ours || !theirs) return std::nullopt;
     return TTimes{*ours, *theirs};
 }
 
-void PrintSummary(const std::vector<std::unique_ptr<TCase>>& cases,
-                  const TMedianReporter& reporter) {
-    std::printf("\nSearch time, ours / SQLite in the same run (medians of %d repetitions)\n\n",
-                reporter.Repetitions());
-    std::printf("| rows | question | matches |");
+std::optional<double> Limit(const TMedianReporter& reporter, const TQuestion& question, int rows) {
+    return reporter.Seconds("limit/" + question.label + "/" + std::to_string(rows));
+}
+
+double Median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// The first search of a fresh process, in a process of its own: it builds the table (or loads
+// SQLite), searches once, and reports the search's seconds and the resident bytes the rows
+// take once it has run, the result text released. Run as
+//   search_bench --fresh-child ours|sqlite <rows> <type> <maximum price> <matches>
+int RunFreshChild(std::string_view side, int rows, const std::string& type,
+                  const std::string& maxPrice, int matches) {
+    const TTableGenerator generator(kSeed);
+    const std::size_t before = ResidentBytes();
+    std::unique_ptr<TPrinterTable> table;
+    std::unique_ptr<TSqlitePrinterDb> db;
+    if (side == "ours") {
+        table = std::make_unique<TPrinterTable>();
+        generator.Fill(*table, rows);
+    } else {
+        db = std::make_unique<TSqlitePrinterDb>(generator, rows);
+    }
+    const auto start = std::chrono::steady_clock::now();
+    std::string text = table ? FindPrinters(*table, type, maxPrice) : db->Find(type, maxPrice);
+    const double seconds = SecondsSince(start);
+    const int entries = EntryCount(text);
+    std::string().swap(text);
+    const std::size_t after = ResidentBytes();
+    if (entries != matches) {
+        std::fprintf(stderr, "fresh %s search: %d entries, %d expected\n",
+                     std::string(side).c_str(), entries, matches);
+        return EXIT_FAILURE;
+    }
+    std::printf("%.9f %zu\n", seconds, after - before);
+    return EXIT_SUCCESS;
+}
+
+struct TFreshRun {
+    double seconds;
+    double residentBytes;
+};
+
+TFreshRun SpawnFresh(const char* self, std::string_view side, int rows, const TQuestion& question) {
+    std::string sideArg(side), rowsArg = std::to_string(rows), typeArg = question.type,
+                               maxArg = question.maxPrice,
+                               matchesArg = std::to_string(question.matches);
+    char childFlag[] = "--fresh-child";
+    std::string selfArg = self;
+    char* argv[] = {selfArg.data(), childFlag,     sideArg.data(),    rowsArg.data(),
+                    typeArg.data(), maxArg.data(), matchesArg.data(), nullptr};
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) throw std::runtime_error("pipe failed");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+    pid_t child = 0;
+    const int spawned = posix_spawn(&child, self, &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeEnds[1]);
+    if (spawned != 0) {
+        close(pipeEnds[0]);
+        throw std::runtime_error("could not start a fresh process");
+    }
+    std::string output;
+    char buffer[256];
+    for (ssize_t got; (got = read(pipeEnds[0], buffer, sizeof buffer)) > 0;) {
+        output.append(buffer, static_cast<std::size_t>(got));
+    }
+    close(pipeEnds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    TFreshRun run{};
+    std::size_t resident = 0;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
+        std::sscanf(output.c_str(), "%lf %zu", &run.seconds, &resident) != 2) {
+        throw std::runtime_error("a fresh " + sideArg + " process failed");
+    }
+    run.residentBytes = static_cast<double>(resident) / rows;
+    return run;
+}
+
+// `runs` fresh processes of each side for each question, the two sides taking turns and
+// starting in turn, so that neither always runs on a machine the other has just warmed.
+void MeasureFresh(const char* self, TCase& c, int runs) {
+    std::vector<std::vector<double>> ours(c.questions.size()), theirs(c.questions.size());
+    std::vector<double> ourBytes, theirBytes;
+    for (int run = 0; run < runs; ++run) {
+        for (std::size_t q = 0; q < c.questions.size(); ++q) {
+            for (int turn = 0; turn < 2; ++turn) {
+                const bool oursNow = (turn == 0) == (run % 2 == 0);
+                const TFreshRun result =
+                    SpawnFresh(self, oursNow ? "ours" : "sqlite", c.rows, c.questions[q]);
+                (oursNow ? ours : theirs)[q].push_back(result.seconds);
+                (oursNow ? ourBytes : theirBytes).push_back(result.residentBytes);
+            }
+        }
+    }
+    for (std::size_t q = 0; q < c.questions.size(); ++q) {
+        c.ourFreshSeconds.push_back(Median(ours[q]));
+        c.sqliteFreshSeconds.push_back(Median(theirs[q]));
+    }
+    c.ourResidentBytes = Median(ourBytes);
+    c.sqliteResidentBytes = Median(theirBytes);
+}
+
+// Prints a ratio and its verdict against a target, and an aim where there is one.
+void PrintTarget(const char* what, double ratio, double required, std::optional<double> aim) {
+    std::printf("  %-44s %6.3fx  (at most %.1fx: %s", what, ratio, required,
+                Verdict(ratio <= required));
+    if (aim) std::printf("; aim %.1fx: %s", *aim, Verdict(ratio <= *aim));
+    std::printf(")\n");
+}
+
+void PrintSummary(const std::vector<std::unique_ptr<TCase>>& cases, const TMedianReporter& reporter,
+                  int freshRuns) {
+    std::printf(
+        "\nSearch time, ours / SQLite in the same run (medians of %d repetitions; the first "
+        "search: medians of %d fresh processes of each side)\n\n",
+        reporter.Repetitions(), freshRuns);
+    std::printf("| rows | question | matches | first, fresh process |");
     for (const TScenarioInfo& info : kScenarios) std::printf(" %s |", info.title);
-    std::printf("\n|---:|---|---:|");
+    std::printf(" repeated / streaming limit |\n|---:|---|---:|---:|");
     for (std::size_t i = 0; i < std::size(kScenarios); ++i) std::printf("---:|");
-    std::printf("\n");
-    // The worst ratio of each scenario at the largest size, for the verdicts.
-    std::map<TScenario, double> worst;
+    std::printf("---:|\n");
+    // The worst ratio of each target over every size (the limit: at the largest size only).
+    std::map<std::string, double> worst;
+    const auto note = [&worst](const std::string& key, double ratio) {
+        worst[key] = std::max(worst[key], ratio);
+    };
     const int largest = cases.empty() ? 0 : cases.back()->rows;
     for (const auto& c : cases) {
-        for (const TQuestion& question : c->questions) {
+        for (std::size_t q = 0; q < c->questions.size(); ++q) {
+            const TQuestion& question = c->questions[q];
             std::printf("| %s | %s | %s |", Thousands(c->rows).c_str(), question.label.c_str(),
                         Thousands(question.matches).c_str());
+            if (q < c->ourFreshSeconds.size()) {
+                const double ratio = c->ourFreshSeconds[q] / c->sqliteFreshSeconds[q];
+                std::printf(" %.2f |", ratio);
+                note("first", ratio);
+            } else {
+                std::printf(" – |");
+            }
             for (const TScenarioInfo& info : kScenarios) {
                 const auto times = Times(reporter, info.scenario, question, c->rows);
                 if (times) {
                     const double ratio = times->ours / times->theirs;
                     std::printf(" %.2f |", ratio);
-                    if (c->rows == largest) {
-                        worst[info.scenario] = std::max(worst[info.scenario], ratio);
-                    }
+                    note(info.key, ratio);
                 } else {
                     std::printf(" – |");
                 }
             }
-            std::printf("\n");
+            const auto repeated = Times(reporter, TScenario::Repeated, question, c->rows);
+            const auto limit = Limit(reporter, question, c->rows);
+            if (repeated && limit) {
+                std::printf(" %.1f |\n", repeated->ours / *limit);
+                if (c->rows == largest) note("limit", repeated->ours / *limit);
+            } else {
+                std::printf(" – |\n");
+            }
         }
     }
 
-    std::printf("\nMilliseconds per search, ours / SQLite\n\n| rows | question |");
+    std::printf(
+        "\nMilliseconds per search, ours / SQLite; the streaming limit: the table's text read "
+        "once and the result written once\n\n| rows | question | first, fresh process |");
     for (const TScenarioInfo& info : kScenarios) std::printf(" %s |", info.title);
-    std::printf("\n|---:|---|");
+    std::printf(" streaming limit |\n|---:|---|---:|");
     for (std::size_t i = 0; i < std::size(kScenarios); ++i) std::printf("---:|");
-    std::printf("\n");
+    std::printf("---:|\n");
     for (const auto& c : cases) {
-        for (const TQuestion& question : c->questions) {
+        for (std::size_t q = 0; q < c->questions.size(); ++q) {
+            const TQuestion& question = c->questions[q];
             std::printf("| %s | %s |", Thousands(c->rows).c_str(), question.label.c_str());
+            if (q < c->ourFreshSeconds.size()) {
+                std::printf(" %.2f / %.2f |", c->ourFreshSeconds[q] * 1e3,
+                            c->sqliteFreshSeconds[q] * 1e3);
+            } else {
+                std::printf(" – |");
+            }
             for (const TScenarioInfo& info : kScenarios) {
                 const auto times = Times(reporter, info.scenario, question, c->rows);
                 if (times) {
@@ -439,57 +603,54 @@ void PrintSummary(const std::vector<std::unique_ptr<TCase>>& cases,
                     std::printf(" – |");
                 }
             }
-            std::printf("\n");
+            const auto limit = Limit(reporter, question, c->rows);
+            std::printf(" %.2f |\n", limit.value_or(0) * 1e3);
         }
     }
 
     std::printf(
-        "\nMemory, bytes per row (table and SQLite: mallinfo2 difference around building "
-        "each; snapshot: records and texts in use / reserved)\n\n");
+        "\nMemory, bytes per row: heap in use around building the table, loading SQLite and "
+        "the first search (the snapshot); resident in a fresh process once a search has run "
+        "(medians)\n\n");
     std::printf(
-        "| rows | table | SQLite | table / SQLite | snapshot in use | snapshot reserved "
-        "| release snapshot |\n|---:|---:|---:|---:|---:|---:|---:|\n");
-    double largestTableRatio = 0;
+        "| rows | table heap | SQLite heap | snapshot heap | resident, ours | resident, SQLite "
+        "| resident, ours / SQLite |\n|---:|---:|---:|---:|---:|---:|---:|\n");
     for (const auto& c : cases) {
-        const double ratio = c->tableBytes / c->sqliteBytes;
-        if (c->rows == largest) largestTableRatio = ratio;
-        const auto release = reporter.Seconds("FindPrinters/release/" + std::to_string(c->rows));
-        std::printf("| %s | %.1f | %.1f | %.2f | %.1f | %.1f | %.2f ms |\n",
-                    Thousands(c->rows).c_str(), c->tableBytes, c->sqliteBytes, ratio,
-                    c->snapshotUsedBytes, c->snapshotReservedBytes, release.value_or(0) * 1e3);
+        std::printf("| %s | %.1f | %.1f | %.1f |", Thousands(c->rows).c_str(), c->tableBytes,
+                    c->sqliteBytes, c->snapshotBytes);
+        if (c->sqliteResidentBytes > 0) {
+            const double ratio = c->ourResidentBytes / c->sqliteResidentBytes;
+            std::printf(" %.1f | %.1f | %.2f |\n", c->ourResidentBytes, c->sqliteResidentBytes,
+                        ratio);
+            note("resident", ratio);
+        } else {
+            std::printf(" – | – | – |\n");
+        }
     }
 
     std::printf("\nBuilding, once (not part of the ratios)\n");
-    std::printf("%9s  %14s  %14s  %24s  %21s\n", "rows", "fill table", "load SQLite",
-                "first search (cold)", "sqlite3_memory_used");
+    std::printf("%9s  %14s  %14s  %21s\n", "rows", "fill table", "load SQLite",
+                "sqlite3_memory_used");
     for (const auto& c : cases) {
-        std::printf("%9d  %11.1f ms  %11.1f ms  %21.1f ms  %17.1f B/row\n", c->rows,
-                    c->fillSeconds * 1e3, c->loadSeconds * 1e3, c->firstSearchSeconds * 1e3,
-                    c->sqliteReportedBytes);
+        std::printf("%9d  %11.1f ms  %11.1f ms  %17.1f B/row\n", c->rows, c->fillSeconds * 1e3,
+                    c->loadSeconds * 1e3, c->sqliteReportedBytes);
     }
 
-    if (largest == 0) return;
-    std::printf("\nAt %s rows, worst of both questions:\n", Thousands(largest).c_str());
-    struct TTarget {
-        TScenario scenario;
-        double required;
-        double aim;
+    std::printf("\nTargets, the worst of both questions at every size:\n");
+    const auto target = [&](const std::string& key, const char* what, double required,
+                            std::optional<double> aim) {
+        if (const auto it = worst.find(key); it != worst.end()) {
+            PrintTarget(what, it->second, required, aim);
+        }
     };
-    constexpr TTarget kTargets[] = {
-        {TScenario::Repeated, 0.5, 0.5},    {TScenario::First, 1.0, 0.5},
-        {TScenario::AfterAddRow, 1.0, 0.5}, {TScenario::EveryPrice, 0.5, 0.5},
-        {TScenario::OneCell, 0.5, 0.5},
-    };
-    for (const TTarget& target : kTargets) {
-        const auto it = worst.find(target.scenario);
-        if (it == worst.end()) continue;
-        std::printf("  %-28s %.3fx  (at most %.1fx: %s; aim %.1fx: %s)\n",
-                    kScenarios[static_cast<int>(target.scenario)].title, it->second,
-                    target.required, Verdict(it->second <= target.required), target.aim,
-                    Verdict(it->second <= target.aim));
-    }
-    std::printf("  %-28s %.3fx  (at most 1.5x: %s)\n", "table bytes per row / SQLite",
-                largestTableRatio, Verdict(largestTableRatio <= 1.5));
+    target("first", "first search, fresh process / SQLite's", 1.0, 0.5);
+    target("repeated", "repeated search / SQLite", 0.3, 0.2);
+    target("after-AddRow", "after AddRow / SQLite", 0.5, std::nullopt);
+    target("every-price", "after editing every price / SQLite", 0.5, std::nullopt);
+    target("one-cell", "after editing one name / SQLite", 0.5, std::nullopt);
+    target("limit", ("repeated / streaming limit at " + Thousands(largest) + " rows").c_str(), 5.0,
+           std::nullopt);
+    target("resident", "resident memory once searched / SQLite", 1.5, std::nullopt);
 }
 
 std::vector<int> ParseSizes(std::string_view list) {
@@ -507,7 +668,16 @@ std::vector<int> ParseSizes(std::string_view list) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 7 && std::string_view(argv[1]) == "--fresh-child") {
+        try {
+            return RunFreshChild(argv[2], StrToInt(argv[3]), argv[4], argv[5], StrToInt(argv[6]));
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "%s\n", error.what());
+            return EXIT_FAILURE;
+        }
+    }
     std::vector<int> sizes = {10'000, 100'000, kBigTable};
+    int freshRuns = 7;
     // Our defaults go first so that the same options given on the command line win.
     std::vector<char*> args = {argv[0]};
     std::string repetitions = "--benchmark_repetitions=5";
@@ -519,6 +689,8 @@ int main(int argc, char** argv) {
             const std::string_view arg = argv[i];
             if (arg.starts_with("--rows=")) {
                 sizes = ParseSizes(arg.substr(7));
+            } else if (arg.starts_with("--fresh-runs=")) {
+                freshRuns = StrToInt(arg.substr(13));
             } else {
                 args.push_back(argv[i]);
             }
@@ -534,22 +706,32 @@ int main(int argc, char** argv) {
 
     TMedianReporter reporter;
     std::vector<std::unique_ptr<TCase>> cases;
-    for (const int rows : sizes) {
-        std::printf("Building %d rows...\n", rows);
-        std::fflush(stdout);
-        std::unique_ptr<TCase>& c = cases.emplace_back(BuildCase(rows));
-        RegisterCase(*c);
-        benchmark::RunSpecifiedBenchmarks(&reporter);
-        benchmark::ClearRegisteredBenchmarks();
-        for (const TQuestion& question : c->questions) {
-            CheckSame(*c, question, "after every benchmark");
+    try {
+        for (const int rows : sizes) {
+            std::printf("Building %d rows...\n", rows);
+            std::fflush(stdout);
+            std::unique_ptr<TCase>& c = cases.emplace_back(BuildCase(rows));
+            RegisterCase(*c);
+            benchmark::RunSpecifiedBenchmarks(&reporter);
+            benchmark::ClearRegisteredBenchmarks();
+            for (const TQuestion& question : c->questions) {
+                CheckSame(*c, question, "after every benchmark");
+            }
+            // Only the figures stay; the next size and the fresh processes get the memory.
+            c->table.reset();
+            c->db.reset();
+            ReleaseSnapshot();
+            if (freshRuns > 0 && rows >= kSmallestFreshTable) {
+                std::printf("First searches in fresh processes, %d rows...\n", rows);
+                std::fflush(stdout);
+                MeasureFresh("/proc/self/exe", *c, freshRuns);
+            }
         }
-        // Only the figures stay; the next size gets the memory.
-        c->table.reset();
-        c->db.reset();
-        ReleaseSnapshot();
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "%s\n", error.what());
+        return EXIT_FAILURE;
     }
-    PrintSummary(cases, reporter);
+    PrintSummary(cases, reporter, freshRuns);
     benchmark::Shutdown();
     return EXIT_SUCCESS;
 }

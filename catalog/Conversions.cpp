@@ -47,8 +47,9 @@ std::size_t HexPrefixLength(std::string_view s) {
     return 0;
 }
 
-// Plain bool and out-parameter rather than std::optional: this runs three times per row of
-// every search, and returning the optional through memory stalled it.
+// Plain bool and out-parameter rather than std::optional: this runs three times for every row
+// written into the table, by the million in a paste, and returning the optional through memory
+// stalled it.
 bool ParseInt(std::string_view text, std::int32_t& result) {
     std::string_view s = text;
     while (!s.empty() && s.front() == ' ') s.remove_prefix(1);

@@ -1,6 +1,5 @@
-// Conversions between texts and signed 32-bit integers, as the search reads the numeric
-// columns and the maximum price. They use no locale: the same text gives the same value
-// everywhere.
+// Conversions between texts and signed 32-bit integers, as the table reads its numeric cells
+// and the search its maximum price. They use no locale and know nothing of the table.
 #pragma once
 
 #include <cstdint>

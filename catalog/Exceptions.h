@@ -1,5 +1,5 @@
-// The exceptions that the catalogue raises. Every failure of the program travels as one of
-// these; the window shell shows the message of whatever escapes a handler in its error box.
+// The exceptions that the catalogue raises: every failure of the program travels as one of
+// these. They say what failed and where; the window shell shows them in its error box.
 #pragma once
 
 #include <exception>

@@ -1,4 +1,5 @@
-// The six columns of the printer table, in the order they stand on screen.
+// The six columns of the printer table, in the order they stand on screen, and which of them
+// hold numbers. Names only: headers and widths belong to the table's set-up.
 #pragma once
 
 #include <iterator>

@@ -1,5 +1,5 @@
-// One row of the printer table as the search reads it: the six texts, and the three numeric
-// columns already read as integers, so a search over an unchanged table parses nothing.
+// One row of the printer table read at once: its six texts, and its three numbers as the table
+// read them when they were written. A view: it owns nothing, and lasts until the table changes.
 #pragma once
 
 #include <array>

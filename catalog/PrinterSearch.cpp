@@ -171,6 +171,7 @@ std::string FindPrinters(const TPrinterTable& table, std::string_view wantedType
                      const int count = page->SelectRows(question.type, from, to, answers, selected);
                      for (int i = 0; i < count; ++i) {
                          const int row = selected[i];
+                         // The two texts' lengths come added up: the name's stands for both.
                          const std::size_t texts = page->NameAndManufacturerLength(row);
                          Describe(TEntryLengths{firstRow + row, texts, 0,
                                                 page->Number(row, TPrinterColumn::Speed),
