@@ -120,6 +120,17 @@ std::string_view TPrinterPage::Cell(int rowInPage, int col) const {
     return row.texts[col];
 }
 
+void TPrinterPage::PrefetchSelection() const {
+    constexpr std::size_t kLine = 64;
+    const auto ask = [](const void* data, std::size_t bytes) {
+        const auto* p = static_cast<const char*>(data);
+        for (std::size_t at = 0; at < bytes; at += kLine) __builtin_prefetch(p + at);
+    };
+    ask(typeNumbers_.data(), sizeof typeNumbers_);
+    for (const auto& column : numbers_) ask(column.data(), sizeof column);
+    ask(nameAndManufacturerLengths_.data(), sizeof nameAndManufacturerLengths_);
+}
+
 int TPrinterPage::FirstUnreadableRow(int from) const {
     return unreadable_.First(from);
 }

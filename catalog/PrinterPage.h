@@ -50,6 +50,8 @@ public:
     }
     // Asks for the row's bytes ahead of reading them, so that reading many rows seldom waits.
     void Prefetch(int rowInPage) const { __builtin_prefetch(bytes_.data() + RowBegin(rowInPage)); }
+    // Asks for what SelectRows and NameAndManufacturerLength read, ahead of the call.
+    void PrefetchSelection() const;
 
 private:
     // A set of the page's rows, one bit each.

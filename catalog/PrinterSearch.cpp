@@ -159,42 +159,47 @@ std::string FindPrinters(const TPrinterTable& table, std::string_view wantedType
 
     // The matches are found and measured first, then written into a text allocated once at
     // its full length: growing it as it goes would copy it and touch fresh memory each time.
-    std::vector<int> matches;
+    // A match's numbers are kept with it, so that writing it reads only the row's texts.
+    struct TMatch {
+        int row;
+        std::int32_t speed;
+        std::int32_t price;
+    };
+    std::vector<TMatch> matches;
     TLengthCounter counter;
     const std::int32_t maximum = question.maximum;
     const auto answers = [maximum](std::int32_t, std::int32_t price, std::int32_t quantity) {
         return (quantity > 0) & (price <= maximum);
     };
-    ForEachBlock(PrinterArray.Pages(), rows,
-                 [&](const TPrinterPage* page, int firstRow, int from, int to) {
-                     std::array<std::uint8_t, kRows> selected;
-                     const int count = page->SelectRows(question.type, from, to, answers, selected);
-                     for (int i = 0; i < count; ++i) {
-                         const int row = selected[i];
-                         // The two texts' lengths come added up: the name's stands for both.
-                         const std::size_t texts = page->NameAndManufacturerLength(row);
-                         Describe(TEntryLengths{firstRow + row, texts, 0,
-                                                page->Number(row, TPrinterColumn::Speed),
-                                                page->Number(row, TPrinterColumn::Price)},
-                                  counter);
-                         matches.push_back(firstRow + row);
-                     }
-                 });
+    const TPrinterArray::TPages& taken = PrinterArray.Pages();
+    ForEachBlock(taken, rows, [&](const TPrinterPage* page, int firstRow, int from, int to) {
+        const std::size_t next = static_cast<std::size_t>(firstRow / kRows) + 1;
+        if (next < taken.size() && taken[next]) taken[next]->PrefetchSelection();
+        std::array<std::uint8_t, kRows> selected;
+        const int count = page->SelectRows(question.type, from, to, answers, selected);
+        for (int i = 0; i < count; ++i) {
+            const int row = selected[i];
+            // The two texts' lengths come added up: the name's stands for both.
+            const TMatch match{firstRow + row, page->Number(row, TPrinterColumn::Speed),
+                               page->Number(row, TPrinterColumn::Price)};
+            Describe(TEntryLengths{match.row, page->NameAndManufacturerLength(row), 0, match.speed,
+                                   match.price},
+                     counter);
+            matches.push_back(match);
+        }
+    });
     std::string result(counter.Length(), '\0');
     TEntryWriter writer(result.data());
-    const TPrinterArray::TPages& taken = PrinterArray.Pages();
-    constexpr std::size_t kAhead = 8;  // the rows asked for before they are written
+    constexpr std::size_t kAhead = 16;  // the rows asked for before they are written
     for (std::size_t i = 0; i < matches.size(); ++i) {
         if (i + kAhead < matches.size()) {
-            const int ahead = matches[i + kAhead];
+            const int ahead = matches[i + kAhead].row;
             taken[static_cast<std::size_t>(ahead / kRows)]->Prefetch(ahead % kRows);
         }
-        const int row = matches[i];
-        const TPrinterPage& page = *taken[static_cast<std::size_t>(row / kRows)];
-        const auto [name, manufacturer] = page.NameAndManufacturer(row % kRows);
-        Describe(TEntry{row, name, manufacturer, page.Number(row % kRows, TPrinterColumn::Speed),
-                        page.Number(row % kRows, TPrinterColumn::Price)},
-                 writer);
+        const TMatch& match = matches[i];
+        const TPrinterPage& page = *taken[static_cast<std::size_t>(match.row / kRows)];
+        const auto [name, manufacturer] = page.NameAndManufacturer(match.row % kRows);
+        Describe(TEntry{match.row, name, manufacturer, match.speed, match.price}, writer);
     }
     return result;
 }
