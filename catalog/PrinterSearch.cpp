@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -51,12 +52,19 @@ void Describe(const Entry& entry, Out& out) {
     out.Text(" руб\r\r");
 }
 
+// The digits of `value` in decimal, and its minus sign: from the position of its highest bit,
+// corrected by one comparison, rather than a division for every digit.
 std::size_t DecimalLength(std::int32_t value) {
+    static constexpr std::uint32_t kPowersOfTen[] = {
+        1, 10, 100, 1'000, 10'000, 100'000, 1'000'000, 10'000'000, 100'000'000, 1'000'000'000};
     const std::uint32_t magnitude =
         value < 0 ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
-    std::size_t length = value < 0 ? 2 : 1;
-    for (std::uint32_t rest = magnitude; rest >= 10; rest /= 10) ++length;
-    return length;
+    // 1233 / 4096 is just above log10(2): this is the digit count or one more.
+    // 0 counts as 1, which has as many digits; no other value changes its count by it.
+    const std::uint32_t counted = magnitude | 1u;
+    const int guess = (32 - std::countl_zero(counted)) * 1233 >> 12;
+    const int digits = guess + 1 - static_cast<int>(counted < kPowersOfTen[guess]);
+    return static_cast<std::size_t>(digits) + (value < 0 ? 1 : 0);
 }
 
 class TLengthCounter {
@@ -166,6 +174,8 @@ std::string FindPrinters(const TPrinterTable& table, std::string_view wantedType
         std::int32_t price;
     };
     std::vector<TMatch> matches;
+    // Room for every row: only the part the matches fill is ever touched.
+    matches.reserve(static_cast<std::size_t>(rows));
     TLengthCounter counter;
     const std::int32_t maximum = question.maximum;
     const auto answers = [maximum](std::int32_t, std::int32_t price, std::int32_t quantity) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
 #include <optional>
 #include <ostream>
 #include <stdexcept>
@@ -121,6 +123,31 @@ TEST_F(SampleTable, NumbersAreWrittenBackInPlainDecimal) {
     table.SetCell(kSpeedCol, kRicohRow, " +$0D");
     table.SetCell(kPriceCol, kRicohRow, "0002999");
     EXPECT_EQ(FindPrinters(table, "Лазерный", "3000"), kRicoh);
+}
+
+// Every length of number an entry can hold, written where its digits change in number: the
+// result is measured before it is written, and the two must agree.
+TEST(PrinterSearch, EntriesHoldNumbersOfEveryLength) {
+    constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+    constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+    std::vector<std::int32_t> numbers = {0, kMin, kMin + 1, kMax};
+    for (std::int64_t power = 1; power <= kMax; power *= 10) {
+        for (const std::int64_t value : {power - 1, power, -power, 1 - power}) {
+            numbers.push_back(static_cast<std::int32_t>(value));
+        }
+    }
+    TPrinterTable table;
+    table.SetRowCount(static_cast<int>(numbers.size()) + 1);
+    std::string expected;
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        const int row = static_cast<int>(i) + 1;
+        const std::string speed = std::to_string(numbers[i]);
+        const std::string price = std::to_string(numbers[numbers.size() - 1 - i]);
+        const TRowTexts texts = {"n", "m", "t", speed, price, "1"};
+        for (int col = 0; col < kPrinterColumnCount; ++col) table.SetCell(col, row, texts[col]);
+        expected += Entry(row, "n", "m", speed, price);
+    }
+    EXPECT_EQ(FindPrinters(table, "t", std::to_string(kMax)), expected);
 }
 
 TEST_F(SampleTable, EditedNumbersAreSeenByTheNextSearch) {
