@@ -1,5 +1,7 @@
 #include "ui/PrinterTableModel.h"
 
+#include <QSize>
+
 #include <algorithm>
 #include <stdexcept>
 #include <string>
@@ -37,10 +39,19 @@ QVariant TPrinterTableModel::data(const QModelIndex& index, int role) const {
 
 QVariant TPrinterTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
     return TApplication::Guard(QVariant(), [&]() -> QVariant {
-        if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
+        if (orientation != Qt::Horizontal) return {};
         if (section < 0 || section >= table_.ColCount()) return {};
-        const std::string_view text = table_.Cell(section, 0);
-        return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+        switch (role) {
+            case Qt::DisplayRole: {
+                const std::string_view text = table_.Cell(section, 0);
+                return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+            }
+            case Qt::SizeHintRole:
+                return QSize(table_.ColWidth(section) + table_.GridLineWidth(),
+                             table_.DefaultRowHeight() + table_.GridLineWidth());
+            default:
+                return {};
+        }
     });
 }
 
@@ -114,5 +125,5 @@ void TPrinterTableModel::CellsChanged(const TCellRange& cells) {
 }
 
 void TPrinterTableModel::ColWidthChanged(int col) {
-    emit ColumnWidthChanged(col, table_.ColWidth(col));
+    emit headerDataChanged(Qt::Horizontal, col, col);
 }

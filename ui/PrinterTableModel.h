@@ -20,14 +20,13 @@ public:
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    // A column's header text, and as its size hint the column's cell with its grid line: the
+    // table's width and row height, one line more each. A change of a column's width comes as
+    // headerDataChanged.
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
-
-signals:
-    // The table's width of a column changed; views size their sections from it.
-    void ColumnWidthChanged(int column, int width);
 
 private:
     void RowCountAboutToChange(int oldCount, int newCount) override;

@@ -61,11 +61,12 @@ TStringGrid::TStringGrid(QWidget* parent)
                 TApplication::Guard([&] { LeaveRowsAboutToGo(first, last); });
             });
     setModel(model_);
-    for (int column = 0; column < table.ColCount(); ++column)
-        ApplyColWidth(column, table.ColWidth(column));
-    connect(model_, &TPrinterTableModel::ColumnWidthChanged, this, [this](int column, int width) {
-        TApplication::Guard([&] { ApplyColWidth(column, width); });
-    });
+    ApplyColWidths(0, table.ColCount() - 1);
+    connect(model_, &QAbstractItemModel::headerDataChanged, this,
+            [this](Qt::Orientation orientation, int first, int last) {
+                if (orientation != Qt::Horizontal) return;
+                TApplication::Guard([&] { ApplyColWidths(first, last); });
+            });
     TApplication::Connect(model_, &QAbstractItemModel::rowsInserted, this,
                           &TStringGrid::KeepCurrentCell);
     TApplication::Connect(model_, &QAbstractItemModel::rowsRemoved, this,
@@ -102,8 +103,14 @@ const TPrinterTable& TStringGrid::Table() const {
     return model_->Table();
 }
 
-void TStringGrid::ApplyColWidth(int column, int width) {
-    horizontalHeader()->resizeSection(column, width + Table().GridLineWidth());
+// Each section as wide as the model's size hint for it: the column's width with its line.
+void TStringGrid::ApplyColWidths(int first, int last) {
+    QHeaderView* columns = horizontalHeader();
+    for (int column = first; column <= last; ++column) {
+        const QSize hint = model_->headerData(column, Qt::Horizontal, Qt::SizeHintRole).toSize();
+        if (columns->sectionSize(column) != hint.width())
+            columns->resizeSection(column, hint.width());
+    }
 }
 
 void TStringGrid::LeaveRowsAboutToGo(int first, int last) {

@@ -45,7 +45,7 @@ protected:
                                                          const QEvent* event) const override;
 
 private:
-    void ApplyColWidth(int column, int width);
+    void ApplyColWidths(int first, int last);
     void LeaveRowsAboutToGo(int first, int last);
     void KeepCurrentCell();
     void KeepWholeCells();

@@ -6,6 +6,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
+#include <QSize>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,10 @@ TEST(PrinterTableModel, ReadsTheTableInPlaceWithRowZeroAsHeader) {
     EXPECT_EQ(Utf8(model.headerData(kSpeedCol, Qt::Horizontal).toString()), kHeaders[kSpeedCol]);
     EXPECT_FALSE(model.headerData(0, Qt::Vertical).isValid());
     EXPECT_FALSE(model.headerData(6, Qt::Horizontal).isValid());
+    // A column's section: its cell and its grid line.
+    EXPECT_EQ(model.headerData(kSpeedCol, Qt::Horizontal, Qt::SizeHintRole).toSize(),
+              QSize(kWidths[kSpeedCol] + 1, 24 + 1));
+    EXPECT_FALSE(model.headerData(kSpeedCol, Qt::Horizontal, Qt::DecorationRole).isValid());
     EXPECT_EQ(Utf8(model.index(0, kNameCol).data().toString()), "Принтер HP LaserJet Pro P1102S");
     EXPECT_EQ(Utf8(model.index(1, kPriceCol).data(Qt::EditRole).toString()), "2999");
     EXPECT_FALSE(model.index(2, 0).isValid());
@@ -109,7 +114,7 @@ TEST(PrinterTableModel, WritesEditsThroughToTheTable) {
 }
 
 // Records what the model tells its views, one text per signal in the order they come: rows
-// inserted and removed, cells and headers changed, column widths, and a reset or a new layout.
+// inserted and removed, cells and headers changed, and a reset or a new layout.
 class TModelRecorder {
 public:
     explicit TModelRecorder(TPrinterTableModel& model) {
@@ -130,11 +135,6 @@ public:
                                                                              : "row header ") +
                                               Range(first, last));
                          });
-        QObject::connect(
-            &model, &TPrinterTableModel::ColumnWidthChanged, &context_,
-            [this](int column, int width) {
-                events.push_back("width " + std::to_string(column) + " = " + std::to_string(width));
-            });
         QObject::connect(&model, &QAbstractItemModel::modelReset, &context_,
                          [this] { events.emplace_back("reset"); });
         QObject::connect(&model, &QAbstractItemModel::layoutChanged, &context_,
@@ -173,7 +173,7 @@ TEST(PrinterTableModel, TurnsTableChangesIntoModelSignals) {
          {"column header 5..5"}},
         {__LINE__, [](TPrinterTable& t) { t.SetCell(kQuantityCol, 3, "hidden"); }, {}},
         {__LINE__, [](TPrinterTable& t) { t.SetRowCount(3); }, {}},
-        {__LINE__, [](TPrinterTable& t) { t.SetColWidth(kMakerCol, 85); }, {"width 1 = 85"}},
+        {__LINE__, [](TPrinterTable& t) { t.SetColWidth(kMakerCol, 85); }, {"column header 1..1"}},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.line);
