@@ -7,6 +7,8 @@
 #include <QItemSelectionModel>
 #include <utility>
 
+#include "ui/Application.h"
+
 namespace {
 
 // A spoken entry of the result list is cut to this many characters: a cell may hold a book.
@@ -69,10 +71,10 @@ TAnnouncer::TAnnouncer(QObject* window) : QObject(window) {
     // Both go out after the events that Qt sends for the same change.
     focusTimer_.setSingleShot(true);
     focusTimer_.setInterval(0);
-    connect(&focusTimer_, &QTimer::timeout, this, &TAnnouncer::FocusCurrentCell);
+    TApplication::Connect(&focusTimer_, &QTimer::timeout, this, &TAnnouncer::FocusCurrentCell);
     selectionTimer_.setSingleShot(true);
     selectionTimer_.setInterval(0);
-    connect(&selectionTimer_, &QTimer::timeout, this, &TAnnouncer::AnnounceSelection);
+    TApplication::Connect(&selectionTimer_, &QTimer::timeout, this, &TAnnouncer::AnnounceSelection);
 }
 
 void TAnnouncer::Announce(const QString& text) {

@@ -75,10 +75,11 @@ public:
     template <typename Result, typename Handler>
     static Result Guard(Result failed, Handler&& handler);
 
-    // Connects `signal` to the receiver's handler through Guard.
-    template <typename Sender, typename Signal, typename Receiver>
+    // Connects `signal` to the receiver's handler, a member function without arguments, through
+    // Guard.
+    template <typename Sender, typename Signal, typename Receiver, typename Handler>
     static QMetaObject::Connection Connect(const Sender* sender, Signal signal, Receiver* receiver,
-                                           void (Receiver::*handler)());
+                                           Handler handler);
 
     // Follows the paint events, for the rule above, and is the last net for an exception that
     // no Guard caught: it is handed over like the others and the event counts as not handled.
@@ -143,9 +144,9 @@ Result TApplication::Guard(Result failed, Handler&& handler) {
     return failed;
 }
 
-template <typename Sender, typename Signal, typename Receiver>
+template <typename Sender, typename Signal, typename Receiver, typename Handler>
 QMetaObject::Connection TApplication::Connect(const Sender* sender, Signal signal,
-                                              Receiver* receiver, void (Receiver::*handler)()) {
+                                              Receiver* receiver, Handler handler) {
     return QObject::connect(sender, signal, receiver,
                             [receiver, handler] { Guard([&] { (receiver->*handler)(); }); });
 }

@@ -20,7 +20,7 @@
 TLabel::TLabel(QWidget* parent)
     : QWidget(parent), copyAction_(new QAction(QStringLiteral("Копировать"), this)) {
     copyAction_->setEnabled(false);
-    connect(copyAction_, &QAction::triggered, this, &TLabel::CopyText);
+    TApplication::Connect(copyAction_, &QAction::triggered, this, &TLabel::CopyText);
     addAction(copyAction_);
     setContextMenuPolicy(Qt::ActionsContextMenu);
     SplitLines();
