@@ -153,57 +153,62 @@ void TStringGrid::ShowCell(int col, int row) {
 
 bool TStringGrid::viewportEvent(QEvent* event) {
     if (event->type() == QEvent::ToolTip) {
-        ShowCellToolTip(*this, *static_cast<QHelpEvent*>(event));
+        TApplication::Guard([&] { ShowCellToolTip(*this, *static_cast<QHelpEvent*>(event)); });
         return true;
     }
     return QTableView::viewportEvent(event);
 }
 
 void TStringGrid::keyPressEvent(QKeyEvent* event) {
-    if (state() != EditingState && clipboard_->KeyPress(event)) return;
-    const Qt::KeyboardModifiers modifiers = event->modifiers();
-    switch (event->key()) {
-        case Qt::Key_Tab:
-        case Qt::Key_Backtab:
+    // Called by Qt: whatever the keys' handling throws stops here (see TApplication::Guard).
+    TApplication::Guard([&] {
+        if (state() != EditingState && clipboard_->KeyPress(event)) return;
+        const Qt::KeyboardModifiers modifiers = event->modifiers();
+        switch (event->key()) {
+            case Qt::Key_Tab:
+            case Qt::Key_Backtab:
+                QTableView::keyPressEvent(event);
+                // Tab never leaves the table, not even where it does not move.
+                event->accept();
+                return;
+            case Qt::Key_Return:
+            case Qt::Key_Enter:
+            case Qt::Key_F2:
+                // Open the editor. With the editor open, F2 reaches the grid from it and does
+                // nothing.
+                if (state() != EditingState) edit(currentIndex());
+                event->accept();
+                return;
+            case Qt::Key_Escape:
+                event->accept();
+                return;
+            case Qt::Key_Backspace:
+                // Opens the editor with all its text selected and passes the key on, which clears
+                // it.
+                edit(currentIndex(), AnyKeyPressed, event);
+                event->accept();
+                return;
+            default:
+                break;
+        }
+        if (IsNavigationKey(event->key())) {
             QTableView::keyPressEvent(event);
-            // Tab never leaves the table, not even where it does not move.
-            event->accept();
+            // Without Shift, a key that finds no cell to move to (Down on the last row) still
+            // leaves only the current cell selected, as every other move does.
+            if (!(modifiers & Qt::ShiftModifier) && currentIndex().isValid())
+                selectionModel()->select(currentIndex(), QItemSelectionModel::ClearAndSelect);
             return;
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-        case Qt::Key_F2:
-            // Open the editor. With the editor open, F2 reaches the grid from it and does nothing.
-            if (state() != EditingState) edit(currentIndex());
-            event->accept();
-            return;
-        case Qt::Key_Escape:
-            event->accept();
-            return;
-        case Qt::Key_Backspace:
-            // Opens the editor with all its text selected and passes the key on, which clears it.
+        }
+        // The first character whole: one beyond the Basic Multilingual Plane comes as two halves.
+        const QString text = event->text();
+        if (!text.isEmpty() && QChar::isPrint(text.toUcs4().front()) &&
+            !(modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
             edit(currentIndex(), AnyKeyPressed, event);
             event->accept();
             return;
-        default:
-            break;
-    }
-    if (IsNavigationKey(event->key())) {
-        QTableView::keyPressEvent(event);
-        // Without Shift, a key that finds no cell to move to (Down on the last row) still leaves
-        // only the current cell selected, as every other move does.
-        if (!(modifiers & Qt::ShiftModifier) && currentIndex().isValid())
-            selectionModel()->select(currentIndex(), QItemSelectionModel::ClearAndSelect);
-        return;
-    }
-    // The first character whole: one beyond the Basic Multilingual Plane comes as two halves.
-    const QString text = event->text();
-    if (!text.isEmpty() && QChar::isPrint(text.toUcs4().front()) &&
-        !(modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
-        edit(currentIndex(), AnyKeyPressed, event);
-        event->accept();
-        return;
-    }
-    event->ignore();
+        }
+        event->ignore();
+    });
 }
 
 // The view scrolls by whole rows and columns. Scrolled to its end, it would align the last row
