@@ -7,7 +7,10 @@
 #include <QItemSelectionModel>
 #include <utility>
 
+#include "catalog/PrinterTable.h"
 #include "ui/Application.h"
+#include "ui/GridClipboard.h"
+#include "ui/StringGrid.h"
 
 namespace {
 
@@ -72,14 +75,16 @@ TAnnouncer::TAnnouncer(QObject* window) : QObject(window) {
     focusTimer_.setSingleShot(true);
     focusTimer_.setInterval(0);
     TApplication::Connect(&focusTimer_, &QTimer::timeout, this, &TAnnouncer::FocusCurrentCell);
-    selectionTimer_.setSingleShot(true);
-    selectionTimer_.setInterval(0);
-    TApplication::Connect(&selectionTimer_, &QTimer::timeout, this, &TAnnouncer::AnnounceSelection);
+    laterTimer_.setSingleShot(true);
+    laterTimer_.setInterval(0);
+    TApplication::Connect(&laterTimer_, &QTimer::timeout, this, &TAnnouncer::AnnounceSelection);
+    window->installEventFilter(this);
 }
 
 void TAnnouncer::Announce(const QString& text) {
     if (!QAccessible::isActive()) return;
     text_ = text;
+    rowsAdded_ = false;
     QAccessibleEvent named(this, QAccessible::NameChanged);
     QAccessible::updateAccessibility(&named);
     // A notification that shows is what Orca speaks.
@@ -119,23 +124,68 @@ QString TAnnouncer::SelectedCells(int cells) {
     return QStringLiteral("Выделено ячеек: %1").arg(cells);
 }
 
-void TAnnouncer::Watch(QAbstractItemView& view) {
-    view_ = &view;
-    view.installEventFilter(this);
-    connect(view.selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
-        if (QAccessible::isActive()) selectionTimer_.start();
+QString TAnnouncer::CellsDone(const QString& verb, const TCellRange& cells, int columns) {
+    if (cells.ColCount() == columns)
+        return QStringLiteral("%1 строк: %2").arg(verb).arg(cells.RowCount());
+    return QStringLiteral("%1 ячеек: %2").arg(verb).arg(cells.RowCount() * cells.ColCount());
+}
+
+QString TAnnouncer::FailedCell(int row, const QString& column) {
+    return QStringLiteral("Ошибка в строке %1, столбец «%2»").arg(row).arg(column);
+}
+
+void TAnnouncer::Watch(TStringGrid& grid) {
+    grid_ = &grid;
+    grid.installEventFilter(this);
+    connect(grid.selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        if (QAccessible::isActive()) laterTimer_.start();
+    });
+    connect(grid.model(), &QAbstractItemModel::rowsInserted, this, [this] { rowsAdded_ = true; });
+    const TGridClipboard* clipboard = &grid.Clipboard();
+    connect(clipboard, &TGridClipboard::Copied, this, [this](const TCellRange& cells) {
+        CellsDoneLater(QStringLiteral("Скопировано"), cells);
+    });
+    connect(clipboard, &TGridClipboard::CutDone, this,
+            [this](const TCellRange& cells) { CellsDoneLater(QStringLiteral("Вырезано"), cells); });
+    connect(clipboard, &TGridClipboard::Cleared, this,
+            [this](const TCellRange& cells) { CellsDoneLater(QStringLiteral("Очищено"), cells); });
+    connect(clipboard, &TGridClipboard::Pasted, this, [this](const TCellRange& cells) {
+        CellsDoneLater(QStringLiteral("Вставлено"), cells);
+    });
+    connect(&grid, &TStringGrid::CellShown, this, [this](int col, int row) {
+        if (!QAccessible::isActive() || grid_ == nullptr) return;
+        failedCell_ = FailedCell(
+            row, grid_->model()->headerData(col, Qt::Horizontal, Qt::DisplayRole).toString());
     });
 }
 
 bool TAnnouncer::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::FocusIn && watched == view_ && QAccessible::isActive())
+    if (!QAccessible::isActive()) return QObject::eventFilter(watched, event);
+    if (event->type() == QEvent::FocusIn && watched == grid_) {
         focusTimer_.start();
+    } else if (event->type() == QEvent::WindowActivate && watched == parent() &&
+               !failedCell_.isEmpty()) {
+        AnnounceLater(std::exchange(failedCell_, QString()));
+    }
     return QObject::eventFilter(watched, event);
 }
 
+void TAnnouncer::AnnounceLater(const QString& text) {
+    if (!QAccessible::isActive()) return;
+    later_ = text;
+    laterTimer_.start();
+}
+
+void TAnnouncer::CellsDoneLater(const QString& verb, const TCellRange& cells) {
+    if (!QAccessible::isActive() || grid_ == nullptr) return;
+    QString text = CellsDone(verb, cells, grid_->Table().ColCount());
+    if (rowsAdded_) text += QStringLiteral(". ") + RowCount(grid_->Table().RowCount() - 1);
+    AnnounceLater(text);
+}
+
 void TAnnouncer::AnnounceSelection() {
-    if (view_ == nullptr) return;
-    const QAbstractItemView& view = *view_;
+    if (grid_ == nullptr) return;
+    const QAbstractItemView& view = *grid_;
     const QItemSelection selection = view.selectionModel()->selection();
     int cells = 0;
     for (const QItemSelectionRange& range : selection) cells += range.width() * range.height();
@@ -148,15 +198,19 @@ void TAnnouncer::AnnounceSelection() {
     // A selection back to one cell is the cell that a screen reader speaks anyway; only
     // a change of what is selected by the user's keys is told.
     const QString last = std::exchange(lastSelection_, text);
+    if (!later_.isEmpty()) {
+        Announce(std::exchange(later_, QString()));
+        return;
+    }
     if (text.isEmpty() || text == last || !view.hasFocus()) return;
     Announce(text);
 }
 
 void TAnnouncer::FocusCurrentCell() {
-    if (view_ == nullptr || !view_->hasFocus()) return;
-    const QModelIndex current = view_->currentIndex();
+    if (grid_ == nullptr || !grid_->hasFocus()) return;
+    const QModelIndex current = grid_->currentIndex();
     if (!current.isValid()) return;
-    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(view_);
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(grid_);
     if (table == nullptr || table->tableInterface() == nullptr) return;
     QAccessibleInterface* cell = table->tableInterface()->cellAt(current.row(), current.column());
     if (cell == nullptr) return;

@@ -1,5 +1,6 @@
 // What a screen reader says of changes that happen away from the focus: a search's result while
-// the focus stays on «Найти», rows added or removed, the table filled, a stretched selection.
+// the focus stays on «Найти», rows added or removed, the table filled, a stretched selection,
+// cells copied, cut, emptied or pasted, and the cell that a failed search stopped at.
 // Each is a short text given to an accessible notification, which Orca speaks as «уведомление …».
 // It also tells a screen reader which cell is current when the table gets the focus, which Qt
 // leaves at "the table". Nothing of it runs while no screen reader listens.
@@ -11,7 +12,8 @@
 #include <QStringView>
 #include <QTimer>
 
-class QAbstractItemView;
+struct TCellRange;
+class TStringGrid;
 
 class TAnnouncer : public QObject {
     Q_OBJECT
@@ -26,10 +28,11 @@ public:
     const QString& Text() const { return text_; }
 
     // Watches the table: tells a screen reader which cell is current whenever the table gets
-    // the focus (Qt tells only of the table), and announces the selection's extent whenever
-    // the user stretches it over more than one cell; each once the view's own events for the
-    // change have gone out. One view at a time.
-    void Watch(QAbstractItemView& view);
+    // the focus (Qt tells only of the table); announces the selection's extent whenever the
+    // user stretches it over more than one cell, and what the clipboard's keys did; each once
+    // the grid's own events for the change have gone out. The cell that a failed search made
+    // current is told once the window is active again, after the error box. One grid at a time.
+    void Watch(TStringGrid& grid);
 
     // The texts. A search's result list (as the search writes it) becomes its number of entries
     // and the first two of them, each on one line.
@@ -39,17 +42,30 @@ public:
     // Rows by columns, or the number of cells where the selection is not one block.
     static QString Selection(int rows, int columns);
     static QString SelectedCells(int cells);
+    // What a clipboard key did to `cells` of a table of `columns` columns: whole rows are
+    // counted as rows, anything else as cells. `verb` is the past tense, e.g. «Вставлено».
+    static QString CellsDone(const QString& verb, const TCellRange& cells, int columns);
+    static QString FailedCell(int row, const QString& column);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void FocusCurrentCell();
+    // Announces `text` once the grid's own events have gone out, in place of the selection's
+    // extent that the same change may have altered.
+    void AnnounceLater(const QString& text);
     void AnnounceSelection();
+    void CellsDoneLater(const QString& verb, const TCellRange& cells);
 
     QString text_;
-    QPointer<QAbstractItemView> view_;
+    QPointer<TStringGrid> grid_;
     QTimer focusTimer_;
-    QTimer selectionTimer_;
+    QTimer laterTimer_;
+    QString later_;
     QString lastSelection_;
+    // Rows were added since the last announcement (a paste may add them).
+    bool rowsAdded_ = false;
+    // The failed search's cell, told when the window is active again.
+    QString failedCell_;
 };

@@ -16,6 +16,10 @@ def main(executable):
     with desktop.Session("orca") as session:
         screen_reader.russian_locale(session)
         session.start_xvfb()
+        # A Russian user's keyboard: Russian, with the Latin letters on the same keys for
+        # Ctrl+C and the like (without them xdotool remaps a spare key for each, which a client
+        # may see too late).
+        session.run(["setxkbmap", "ru,us"])
         session.start_openbox()
         session.start_buses()
         speech = screen_reader.start_orca(session)
@@ -37,36 +41,30 @@ def main(executable):
         step("Enter closes the editor", ["Return"], ["Тест"])
         step("Right", ["Right"], ["производитель заголовок столбца"])
 
-        # Out of the table (until F6 does it, through the accessibility bus), to the buttons.
-        session.use_accessibility_bus()
-        import accessible as a11y
-        window = a11y.window(MAIN_TITLE, roles=("frame", "window"))
-        field = a11y.find(window, ["text", "entry"], "тип:")
-        field.queryComponent().grabFocus()
-        step("to the type field", [], ["тип:"])
-        step("Tab", ["Tab"], ["цена:"])
-        step("Tab", ["Tab"], ["Найти", "кнопка"])
-        step("Tab", ["Tab"], ["Добавить строку", "кнопка"])
+        # F6 out of the table to the search panel, and on to the buttons under the table.
+        step("F6 to the search panel", ["F6"], ["тип: текст"])
+        step("F6 to the buttons", ["F6"], ["Добавить строку нажимаемая кнопка"])
         step("add a row", ["space"], ["уведомление Строк: 3"])
-        step("Tab", ["Tab"], ["Удалить строку", "кнопка"])
+        step("Tab", ["Tab"], ["Удалить строку нажимаемая кнопка"])
         step("remove a row", ["space"], ["уведомление Строк: 2"])
-        step("Tab", ["Tab"], ["Заполнить таблицу", "кнопка"])
+        step("Tab", ["Tab"], ["Заполнить таблицу нажимаемая кнопка"])
         step("fill the table", ["space"], ["уведомление Таблица заполнена. Строк: 2"])
-        step("Tab back into the table", ["Tab"], ["Принтеры", "таблица с 2 строками 6 столбцов",
-                                                  "Принтер HP LaserJet Pro P1102S", "5599"])
+        # Back in the table, Orca reads the current cell's row (its default for tables).
+        step("F6 back into the table", ["F6"], ["Принтеры", "таблица с 2 строками 6 столбцов",
+                                                "Принтер HP LaserJet Pro P1102S", "5599"])
         step("Down", ["Down"], ["Принтер RICOH SP 100", "2999"])
         step("Up", ["Up"], ["Принтер HP LaserJet Pro P1102S"])
         step("stretch the selection right", ["shift+Right"], ["уведомление Выделено 1 × 2"])
         step("and down", ["shift+Down"], ["уведомление Выделено 2 × 2"])
+        step("copy", ["ctrl+c"], ["уведомление Скопировано ячеек: 4"])
         step("Left drops the selection", ["Left"], ["производитель заголовок столбца RICOH"])
 
-        # The search, its result and its error.
-        field.queryComponent().grabFocus()
-        step("to the type field", [], ["тип:"])
+        # The search and its result, with the focus staying on «Найти».
+        step("F6 to the search panel", ["F6"], ["тип: текст"])
         step("type the type", [], ["Л", "р"], typed="Лазерный")
-        step("Tab", ["Tab"], ["цена:"])
+        step("Tab", ["Tab"], ["цена: текст"])
         step("type the price", [], ["6", "0"], typed="6000")
-        step("Tab", ["Tab"], ["Найти", "кнопка"])
+        step("Tab", ["Tab"], ["Найти нажимаемая кнопка"])
         step("search", ["space"], [
             "уведомление Найдено: 2. 1) Принтер HP LaserJet Pro P1102S, HP, 18 стр/мин, 5599 руб."
             " 2) Принтер RICOH SP 100, RICOH, 13 стр/мин, 2999 руб."])
@@ -76,12 +74,34 @@ def main(executable):
         step("flat review: the next line", ["KP_Page_Up"], [
             "1) Принтер HP LaserJet Pro P1102S\n    HP, 18 стр/мин, 5599 руб\n",
             "2) Принтер RICOH SP 100\n    RICOH, 13 стр/мин, 2999 руб\n"])
-        step("back to the price", ["shift+Tab"], ["цена:"])
+
+        # A wrong maximum price: the error box, an alert, read whole; Enter closes it.
+        step("back to the price", ["shift+Tab"], ["6000", "цена:"])
         step("type a wrong price", [], ["м", "о"], typed="много")
-        step("Tab", ["Tab"], ["Найти", "кнопка"])
+        step("Tab", ["Tab"], ["Найти нажимаемая кнопка"])
         step("search", ["space"], [BOX_TITLE, "'много' is not a valid integer value.",
                                     "OK нажимаемая кнопка"])
         step("close the error box", ["Return"], [MAIN_TITLE, "Найти нажимаемая кнопка"])
+
+        # Paste and cut in the table: the pasted block adds a row.
+        step("Shift+F6 back into the table", ["shift+F6"], ["Принтер RICOH SP 100"])
+        step("paste", ["ctrl+v"], ["уведомление Вставлено ячеек: 4. Строк: 3"])
+        step("cut", ["ctrl+x"], ["уведомление Вырезано ячеек: 4"])
+        # A word in row 2's quantity: the next search stops there and makes it the current cell.
+        step("End", ["End"], ["количество заголовок столбца", "1"])
+        step("type a word", ["Return"], ["много"], typed="много")
+        step("F6 to the search panel", ["F6"], ["тип: текст"])
+        step("Tab", ["Tab"], ["цена: текст"])
+        step("type a good price", [], ["6", "0"], typed="6000")
+        step("Tab", ["Tab"], ["Найти нажимаемая кнопка"])
+        step("search", ["space"], [BOX_TITLE, "'много' is not a valid integer value."])
+        step("close the error box", ["Return"], [
+            "Найти нажимаемая кнопка", "уведомление Ошибка в строке 2, столбец «количество»"])
+        step("Shift+F6 to the table, on that cell", ["shift+F6"], ["Принтеры",
+                                                                   "таблица с 3 строками",
+                                                                   "Принтер RICOH SP 100",
+                                                                   "много"])
+        step("Left", ["Left"], ["цена заголовок столбца", "2999"])
     print("ok")
 
 

@@ -36,6 +36,26 @@ TEST(AnnouncerText, ASearchResultIsItsCountAndTheFirstTwoEntries) {
     }
 }
 
+TEST(AnnouncerText, ClipboardKeysCountWholeRowsAsRowsAndElseCells) {
+    const struct {
+        int line;
+        TCellRange cells;
+        QString spoken;
+    } cases[] = {
+        {__LINE__, {kMakerCol, 1, kTypeCol, 2}, QStringLiteral("Вставлено ячеек: 4")},
+        {__LINE__, {kNameCol, 3, kNameCol, 3}, QStringLiteral("Вставлено ячеек: 1")},
+        {__LINE__, {kNameCol, 1, kQuantityCol, 2}, QStringLiteral("Вставлено строк: 2")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(TAnnouncer::CellsDone(QStringLiteral("Вставлено"), c.cells,
+                                        kPrinterColumnCount),
+                  c.spoken);
+    }
+    EXPECT_EQ(TAnnouncer::FailedCell(2, QStringLiteral("количество")),
+              QStringLiteral("Ошибка в строке 2, столбец «количество»"));
+}
+
 TEST(AnnouncerQuiet, NothingIsDoneWhileNoScreenReaderListens) {
     ASSERT_FALSE(QAccessible::isActive());
     TFormDriver driver;
@@ -43,6 +63,10 @@ TEST(AnnouncerQuiet, NothingIsDoneWhileNoScreenReaderListens) {
     Click(driver.form.Button4);
     Click(driver.form.Button1);
     Search(driver.form, QStringLiteral("Лазерный"), QStringLiteral("6000"));
+    driver.form.StringGrid1->setFocus();
+    Press(Qt::Key_Right, Qt::ShiftModifier);
+    Press(Qt::Key_C, Qt::ControlModifier);
+    QCoreApplication::processEvents();
     const auto* announcer = driver.form.findChild<TAnnouncer*>(QStringLiteral("Announcer"));
     ASSERT_NE(announcer, nullptr);
     EXPECT_TRUE(announcer->Text().isEmpty());
