@@ -52,6 +52,7 @@ def main(executable):
         # Back in the table, Orca reads the current cell's row (its default for tables).
         step("F6 back into the table", ["F6"], ["Принтеры", "таблица с 2 строками 6 столбцов",
                                                 "Принтер HP LaserJet Pro P1102S", "5599"])
+        step("where am I", ["KP_Enter"], ["производитель"])
         step("Down", ["Down"], ["Принтер RICOH SP 100", "2999"])
         step("Up", ["Up"], ["Принтер HP LaserJet Pro P1102S"])
         step("stretch the selection right", ["shift+Right"], ["уведомление Выделено 1 × 2"])

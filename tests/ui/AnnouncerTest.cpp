@@ -48,8 +48,7 @@ TEST(AnnouncerText, ClipboardKeysCountWholeRowsAsRowsAndElseCells) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
-        EXPECT_EQ(TAnnouncer::CellsDone(QStringLiteral("Вставлено"), c.cells,
-                                        kPrinterColumnCount),
+        EXPECT_EQ(TAnnouncer::CellsDone(QStringLiteral("Вставлено"), c.cells, kPrinterColumnCount),
                   c.spoken);
     }
     EXPECT_EQ(TAnnouncer::FailedCell(2, QStringLiteral("количество")),
