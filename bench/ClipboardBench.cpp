@@ -8,11 +8,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -22,6 +19,7 @@
 
 #include "bench/SqliteTextTable.h"
 #include "bench/TableGenerator.h"
+#include "bench/TimedRuns.h"
 #include "catalog/Conversions.h"
 #include "catalog/PrinterTable.h"
 #include "catalog/TableText.h"
@@ -29,23 +27,6 @@
 namespace {
 
 constexpr std::uint64_t kSeed = 0x5EED'2024'0001;
-
-// The median of `repetitions` runs of `timed`, each after an untimed `prepare` and followed by
-// an untimed `clean`.
-double Median(int repetitions, const std::function<void()>& prepare,
-              const std::function<void()>& timed, const std::function<void()>& clean) {
-    std::vector<double> seconds;
-    for (int i = 0; i < repetitions; ++i) {
-        prepare();
-        const auto start = std::chrono::steady_clock::now();
-        timed();
-        seconds.push_back(
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-        clean();
-    }
-    std::sort(seconds.begin(), seconds.end());
-    return seconds[seconds.size() / 2];
-}
 
 struct TFigures {
     int rows = 0;
@@ -71,23 +52,23 @@ TFigures Measure(int rows) {
         db.Load(text);
         if (db.Select(1, rows) != text) Mismatch("SQLite's SELECT and CellsAsText", rows);
         const auto nothing = [] {};
-        figures.copy = Median(
+        figures.copy = MedianSeconds(
             repetitions, nothing, [&] { benchmark::DoNotOptimize(CellsAsText(source, all)); },
             nothing);
-        figures.copyWithHtml = Median(
+        figures.copyWithHtml = MedianSeconds(
             repetitions, nothing,
             [&] {
                 benchmark::DoNotOptimize(CellsAsText(source, all));
                 benchmark::DoNotOptimize(CellsAsHtml(source, all));
             },
             nothing);
-        figures.sqliteSelect = Median(
+        figures.sqliteSelect = MedianSeconds(
             repetitions, nothing, [&] { benchmark::DoNotOptimize(db.Select(1, rows)); }, nothing);
     }
 
     // Pasting: into a fresh table from its first data cell, against a fresh database.
     std::unique_ptr<TPrinterTable> table;
-    figures.paste = Median(
+    figures.paste = MedianSeconds(
         repetitions,
         [&] {
             table = std::make_unique<TPrinterTable>();
@@ -100,24 +81,12 @@ TFigures Measure(int rows) {
             table.reset();
         });
     std::unique_ptr<TSqliteTextTable> db;
-    figures.sqliteLoad = Median(
+    figures.sqliteLoad = MedianSeconds(
         repetitions, [&] { db = std::make_unique<TSqliteTextTable>(); }, [&] { db->Load(text); },
         [&] { db.reset(); });
     std::printf("%d rows: %.1f MB of text\n", rows, static_cast<double>(text.size()) / 1e6);
     std::fflush(stdout);
     return figures;
-}
-
-std::vector<int> ParseSizes(std::string_view list) {
-    std::vector<int> sizes;
-    while (!list.empty()) {
-        const std::size_t comma = list.find(',');
-        const int rows = StrToInt(list.substr(0, comma));
-        if (rows < 1) throw std::invalid_argument("--rows: every size must be at least 1");
-        sizes.push_back(rows);
-        list.remove_prefix(comma == std::string_view::npos ? list.size() : comma + 1);
-    }
-    return sizes;
 }
 
 const char* Verdict(bool met) {

@@ -11,11 +11,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QTest>
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -24,6 +21,7 @@
 
 #include "bench/SqliteTextTable.h"
 #include "bench/TableGenerator.h"
+#include "bench/TimedRuns.h"
 #include "catalog/Conversions.h"
 #include "catalog/PrinterTable.h"
 #include "catalog/TableText.h"
@@ -35,21 +33,6 @@
 namespace {
 
 constexpr std::uint64_t kSeed = 0x5EED'2024'0001;
-
-double Median(int repetitions, const std::function<void()>& prepare,
-              const std::function<void()>& timed, const std::function<void()>& clean) {
-    std::vector<double> seconds;
-    for (int i = 0; i < repetitions; ++i) {
-        prepare();
-        const auto start = std::chrono::steady_clock::now();
-        timed();
-        seconds.push_back(
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-        clean();
-    }
-    std::sort(seconds.begin(), seconds.end());
-    return seconds[seconds.size() / 2];
-}
 
 // Lets the window repaint what the last step changed, as the message loop would.
 void Repaint() {
@@ -86,7 +69,7 @@ TFigures Measure(int rows) {
         if (!QTest::qWaitForWindowExposed(form.get())) Mismatch("no window", rows);
         form->StringGrid1->setFocus();
     };
-    figures.paste = Median(
+    figures.paste = MedianSeconds(
         repetitions,
         [&] {
             newForm();
@@ -107,7 +90,7 @@ TFigures Measure(int rows) {
     clipboard->setText(clipboardText);
     form->StringGrid1->Clipboard().Paste();
     form->StringGrid1->selectAll();
-    figures.copy = Median(
+    figures.copy = MedianSeconds(
         repetitions, [&] { clipboard->clear(); },
         [&] {
             form->StringGrid1->Clipboard().Copy();
@@ -119,28 +102,16 @@ TFigures Measure(int rows) {
     form.reset();
 
     std::unique_ptr<TSqliteTextTable> db;
-    figures.sqliteLoad = Median(
+    figures.sqliteLoad = MedianSeconds(
         repetitions, [&] { db = std::make_unique<TSqliteTextTable>(); }, [&] { db->Load(text); },
         [&] { db.reset(); });
     db = std::make_unique<TSqliteTextTable>();
     db->Load(text);
     if (db->Select(1, rows) != text) Mismatch("SQLite's SELECT differs from the text", rows);
     const auto nothing = [] {};
-    figures.sqliteSelect = Median(
+    figures.sqliteSelect = MedianSeconds(
         repetitions, nothing, [&] { benchmark::DoNotOptimize(db->Select(1, rows)); }, nothing);
     return figures;
-}
-
-std::vector<int> ParseSizes(std::string_view list) {
-    std::vector<int> sizes;
-    while (!list.empty()) {
-        const std::size_t comma = list.find(',');
-        const int rows = StrToInt(list.substr(0, comma));
-        if (rows < 1) throw std::invalid_argument("--rows: every size must be at least 1");
-        sizes.push_back(rows);
-        list.remove_prefix(comma == std::string_view::npos ? list.size() : comma + 1);
-    }
-    return sizes;
 }
 
 }  // namespace
