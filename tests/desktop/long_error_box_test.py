@@ -1,0 +1,72 @@
+"""The error box of a failed search over a price of a hundred thousand characters, on a real X
+server of 1366 × 768 at 200 % (QT_SCALE_FACTOR=2) under openbox. The box, frame included,
+stands wholly on the screen, it is drawn, and it shows both ends of the message.
+Usage: long_error_box_test.py path/to/printer-catalog"""
+
+import sys
+import time
+
+import desktop
+from desktop import BOX_TITLE, MAIN_TITLE
+from x11_test import box_drawn, frame_geometry
+
+SCREEN = (1366, 768)
+SCALE = 2
+PRICE = "Ж" * 100000
+
+
+def main(executable):
+    desktop.need("Xvfb", "openbox", "xdotool", "xprop", "xwininfo", "import", "convert",
+                 "dbus-daemon", "dbus-send", "/usr/libexec/at-spi-bus-launcher")
+    with desktop.Session("x11-long-box") as session:
+        session.start_xvfb("%dx%d" % SCREEN)
+        session.start_buses()
+        session.start_openbox()
+        program = session.start_program(executable, {"QT_SCALE_FACTOR": str(SCALE)})
+        session.use_accessibility_bus()
+        import accessible as a11y
+
+        def xdotool(*args):
+            return session.output(["xdotool", *args]).split()
+
+        main_window = int(desktop.wait_for("the main window on the screen", lambda: xdotool(
+            "search", "--onlyvisible", "--name", "^" + MAIN_TITLE + "$"))[0])
+        desktop.wait_for("the main window to be active",
+                         lambda: xdotool("getactivewindow") == [str(main_window)])
+        window = a11y.window(MAIN_TITLE)
+        a11y.press(a11y.find(window, ["push button"], "Заполнить таблицу"))
+        # The price field, right of the type field, filled through AT-SPI: the box is what
+        # this test is about, and xdotool's Ctrl+V missed now and then on a busy machine.
+        price = max(a11y.find_all(window, ["text", "entry"]),
+                    key=lambda node: a11y.extents(node)[0])
+        price.queryEditableText().setTextContents(PRICE)
+        desktop.wait_for("the price in its field", lambda: a11y.text(price) == PRICE)
+        a11y.press(a11y.find(window, ["push button"], "Найти"))
+
+        box = int(desktop.wait_for("the error box on the screen", lambda: xdotool(
+            "search", "--onlyvisible", "--name", "^" + BOX_TITLE + "$"))[0])
+        desktop.wait_for("the error box drawn", lambda: box_drawn(session, box), timeout=5)
+        left, top, width, height = frame_geometry(session, box)
+        assert left >= 0 and top >= 0 and left + width <= SCREEN[0] and \
+            top + height <= SCREEN[1], f"the box's frame {left, top, width, height} on the screen"
+        alert = a11y.window(BOX_TITLE, roles=("alert",))
+        shown = [text.replace("\u200b", "") for text in a11y.messages(alert) if "…" in text]
+        assert len(shown) == 1, a11y.messages(alert)
+        head, tail = shown[0].split("\n…\n")
+        message = "'" + PRICE + "' is not a valid integer value."
+        assert message.startswith(head) and message.endswith(tail) and \
+            head.startswith("'ЖЖЖ") and tail.endswith("ЖЖ' is not a valid integer value."), \
+            (head[:40], tail[-40:])
+        session.run(["xdotool", "key", "Return"])
+        desktop.wait_for("the error box to close", lambda: not xdotool(
+            "search", "--onlyvisible", "--name", "^" + BOX_TITLE + "$"))
+        session.run(["xdotool", "key", "alt+F4"])
+        desktop.expect_exit_on_close(program)
+        output = session.program_output()
+        assert output == "", f"the program wrote:\n{output}"
+    print(f"ok: a 100,000-character price's error box wholly on a {SCREEN} screen at "
+          f"{SCALE * 100} %, drawn, both ends of the message shown")
+
+
+if __name__ == "__main__":
+    main(sys.argv[1])
