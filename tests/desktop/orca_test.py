@@ -9,11 +9,12 @@ import screen_reader
 from desktop import BOX_TITLE, MAIN_TITLE
 
 
-def main(executable):
-    desktop.need("Xvfb", "openbox", "xdotool", "setxkbmap", "xprop", "dbus-daemon",
-                 "dbus-send", "/usr/libexec/at-spi-bus-launcher")
-    screen_reader.need()
-    with desktop.Session("orca") as session:
+class Listener:
+    """Orca in a session of its own, and the program started there; `step` presses keys as the
+    user does and checks what is heard."""
+
+    def __init__(self, session, settings=None):
+        self.session = session
         screen_reader.russian_locale(session)
         session.start_xvfb()
         # A Russian user's keyboard: Russian, with the Latin letters on the same keys for
@@ -22,18 +23,25 @@ def main(executable):
         session.run(["setxkbmap", "ru,us"])
         session.start_openbox()
         session.start_buses()
-        speech = screen_reader.start_orca(session)
+        self.speech = screen_reader.start_orca(session, settings)
 
-        def step(what, keys, expected, typed=None):
-            """Presses `keys` (or types `typed`) and checks that `expected` is said."""
-            if typed is not None:
-                session.run(["xdotool", "type", "--delay", "60", typed])
-            for key in keys:
-                session.run(["xdotool", "key", key])
-            heard = speech.heard(expected)
-            print(f"{what}: {' | '.join(heard)}", flush=True)
-            return heard
+    def step(self, what, keys, expected, typed=None):
+        """Presses `keys` (or types `typed`) and checks that `expected` is said."""
+        if typed is not None:
+            self.session.run(["xdotool", "type", "--delay", "60", typed])
+        for key in keys:
+            self.session.run(["xdotool", "key", key])
+        heard = self.speech.heard(expected)
+        print(f"{what}: {' | '.join(heard)}", flush=True)
+        return heard
 
+
+def main(executable):
+    desktop.need("Xvfb", "openbox", "xdotool", "setxkbmap", "xprop", "dbus-daemon",
+                 "dbus-send", "/usr/libexec/at-spi-bus-launcher")
+    screen_reader.need()
+    with desktop.Session("orca") as session:
+        step = Listener(session).step
         screen_reader.start_program(session, executable)
         step("start", [], ["Каталог принтеров рамка", "Принтеры",
                            "таблица с 2 строками 6 столбцов"])
@@ -103,6 +111,21 @@ def main(executable):
                                                                    "Принтер RICOH SP 100",
                                                                    "много"])
         step("Left", ["Left"], ["цена заголовок столбца", "2999"])
+    print("-- with Orca's «Произносить строку в таблицах графического интерфейса полностью» off")
+    with desktop.Session("orca-cells") as session:
+        step = Listener(session, {"readFullRowInGUITable": False}).step
+        screen_reader.start_program(session, executable)
+        step("start", [], ["таблица с 2 строками 6 столбцов", "наименование заголовок столбца"])
+        step("type in the first cell", [], ["т"], typed="Тест")
+        step("Enter closes the editor", ["Return"], ["наименование заголовок столбца Тест"])
+        step("Right", ["Right"], ["производитель заголовок столбца"])
+        step("F6 to the search panel", ["F6"], ["тип: текст"])
+        step("Shift+F6 back into the table", ["shift+F6"], ["таблица с 2 строками 6 столбцов",
+                                                            "производитель заголовок столбца"])
+        step("F6, F6 to the buttons", ["F6", "F6"], ["Добавить строку нажимаемая кнопка"])
+        step("Tab, Tab", ["Tab", "Tab"], ["Заполнить таблицу нажимаемая кнопка"])
+        step("Tab back into the table", ["Tab"], ["таблица с 2 строками 6 столбцов",
+                                                  "производитель заголовок столбца"])
     print("ok")
 
 

@@ -9,6 +9,7 @@ run one of their own at the same time.
 """
 
 import importlib.util
+import json
 import os
 import subprocess
 import time
@@ -17,6 +18,7 @@ import desktop
 
 # What /usr/bin/orca does before it hands over to orca.main(), without the check for other Orcas.
 ORCA_LAUNCHER = r"""
+import json
 import sys
 from orca import debug
 debug.debugLevel = debug.LEVEL_ALL
@@ -24,7 +26,7 @@ debug.eventDebugLevel = debug.LEVEL_OFF
 debug.debugFile = open(sys.argv[1], "w")
 from orca import orca
 manager = orca.getSettingsManager()
-manager.activate(None, {})
+manager.activate(None, json.loads(sys.argv[2]))
 sys.path.insert(0, manager.getPrefsDir())
 sys.exit(orca.main())
 """
@@ -127,8 +129,9 @@ def follows(lines, expected):
     return True
 
 
-def start_orca(session):
-    """speech-dispatcher and Orca on the session's display and buses; returns a Speech."""
+def start_orca(session, settings=None):
+    """speech-dispatcher and Orca on the session's display and buses, Orca with its default
+    settings but for `settings` (its settings' names and values); returns a Speech."""
     config = os.path.join(session.dir, "speechd")
     os.makedirs(os.path.join(config, "modules"), exist_ok=True)
     spoken = os.path.join(session.dir, "spoken.txt")
@@ -152,7 +155,8 @@ def start_orca(session):
     env["GTK_MODULES"] = ""
     env["NO_AT_BRIDGE"] = "1"  # Orca's own windows need not be on the bus
     session.start("orca", ["/usr/bin/python3", "-c", ORCA_LAUNCHER,
-                           os.path.join(session.dir, "orca-debug.out")], env=env)
+                           os.path.join(session.dir, "orca-debug.out"),
+                           json.dumps(settings or {})], env=env)
     speech = Speech(spoken)
     # Orca says so once it listens.
     speech.heard(["Чтение с экрана включено"], timeout=30)
