@@ -96,6 +96,8 @@ def main(executable):
         step("Shift+F6 back into the table", ["shift+F6"], ["Принтер RICOH SP 100"])
         step("paste", ["ctrl+v"], ["уведомление Вставлено ячеек: 4. Строк: 3"])
         step("cut", ["ctrl+x"], ["уведомление Вырезано ячеек: 4"])
+        step("empty them", ["Delete"], ["уведомление Очищено ячеек: 4"])
+        step("select all", ["ctrl+a"], ["уведомление Выделено 3 × 6"])
         # A word in row 2's quantity: the next search stops there and makes it the current cell.
         step("End", ["End"], ["количество заголовок столбца", "1"])
         step("type a word", ["Return"], ["много"], typed="много")
