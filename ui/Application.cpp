@@ -116,8 +116,10 @@ QString TApplication::BoxText(const QString& text, const QFont& font, const QSiz
     const int width = std::max(1, room.width());
     const qreal lineHeight = std::max(1, QFontMetrics(font).lineSpacing());
     const auto lines = static_cast<qsizetype>(room.height() / lineHeight);
-    // No character is narrower than a pixel, so only this much of each end can be in view, and
-    // the rest of a message of megabytes is never laid out.
+    // Only this much of each end can be in view where every character is at least a pixel
+    // wide, and the rest of a message of megabytes is never laid out. Characters that take no
+    // width (marks, joiners) may make a text that would fit count as too long: it is then
+    // shortened, never shown higher than the room.
     const qsizetype reach = (qsizetype{width} + 1) * (lines + 1);
     if (text.size() <= 2 * reach && HeightOf(text, font, width) <= room.height()) return text;
 

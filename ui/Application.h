@@ -103,7 +103,9 @@ private:
     bool LastPaintFailed(const QObject* widget) const;
     void EndPaint(const TPaint& paint);
     // What `box`, over `owner`, shows of `text` so that the whole box with its frame and its
-    // button stays within the available area of the owner's screen, at the screen's scale.
+    // button stays within the available area of the owner's screen, at the screen's scale: the
+    // text shortened as BoxText above says, with invisible break opportunities in any word
+    // wider than a line.
     static QString BoxText(const QString& text, QMessageBox& box, const QWidget* owner);
 
     QPointer<QWidget> mainForm_;
