@@ -7,6 +7,7 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string>
 #include <string_view>
@@ -62,6 +63,8 @@ private:
         void Remove(int rowInPage) {
             words_[rowInPage / 64] &= ~(std::uint64_t{1} << (rowInPage % 64));
         }
+        // Rows 64 * word to 64 * word + 63, one bit each, the first lowest.
+        std::uint64_t Word(int word) const { return words_[word]; }
         // The first row in the set at or after `from`, or kRows.
         int First(int from) const;
         // The rows from `from` up to but not including `to`.
@@ -121,12 +124,27 @@ int TPrinterPage::SelectRows(std::string_view type, int from, int to, Test test,
     const auto& [speeds, prices, quantities] = numbers_;
     int count = 0;
     if (inlineTypes_.First(0) == kRows) {
-        // Every type by its number: one branchless step a row.
+        // Every type by its number: a flag for every row of the block in one loop without a
+        // branch, the flags packed eight to a byte, and only the rows whose bit is set visited.
         if (number == kInline) return 0;
-        for (int row = from; row < to; ++row) {
-            rows[count] = static_cast<std::uint8_t>(row);
-            count += static_cast<int>(typeNumbers_[row] == number) &
-                     static_cast<int>(test(speeds[row], prices[row], quantities[row]));
+        std::array<std::uint8_t, kRows> flags;
+        for (int row = 0; row < kRows; ++row) {
+            flags[row] = static_cast<std::uint8_t>(
+                static_cast<unsigned>(typeNumbers_[row] == number) &
+                static_cast<unsigned>(test(speeds[row], prices[row], quantities[row])));
+        }
+        const TRowSet range = TRowSet::Range(from, to);
+        for (int word = 0; word < kRows / 64; ++word) {
+            std::uint64_t bits = 0;
+            for (int byte = 0; byte < 8; ++byte) {
+                std::uint64_t eight;
+                std::memcpy(&eight, flags.data() + word * 64 + byte * 8, sizeof eight);
+                // Eight flags of 0 or 1 gathered into the top byte, the first flag lowest.
+                bits |= (eight * 0x0102040810204080ull) >> 56 << (byte * 8);
+            }
+            for (bits &= range.Word(word); bits != 0; bits &= bits - 1) {
+                rows[count++] = static_cast<std::uint8_t>(word * 64 + std::countr_zero(bits));
+            }
         }
         return count;
     }

@@ -428,6 +428,34 @@ TEST(PrinterSearch, FreshTableReportsTheFirstEmptyCell) {
     }
 }
 
+// A block numbers at most 255 types and none longer than 64 bytes; the rest keep their text in
+// the row and are compared by it. A search finds rows of both kinds alike, in row order. Each
+// row's type is written twice, so that the first texts use up the numbers of every block.
+TEST(PrinterSearch, TypesTheBlockDoesNotNumberAreFoundByTheirText) {
+    TPrinterTable table;
+    const int rows = 600;
+    table.SetRowCount(rows + 1);
+    const std::string longType(100, 'L');
+    const auto typeOf = [&](int row) {
+        return row % 7 == 0 ? longType : "t" + std::to_string(row % 290);
+    };
+    for (int row = 1; row <= rows; ++row) {
+        const TRowTexts texts = {"n", "m", "", "1", "1", "1"};
+        for (int col = 0; col < kPrinterColumnCount; ++col) table.SetCell(col, row, texts[col]);
+        table.SetCell(kTypeCol, row, "first " + std::to_string(row));
+        table.SetCell(kTypeCol, row, typeOf(row));
+    }
+    for (const std::string& wanted : {longType, std::string("t1"), std::string("t289"),
+                                      std::string("t250"), std::string("t")}) {
+        SCOPED_TRACE(wanted.substr(0, 8));
+        std::string expected;
+        for (int row = 1; row <= rows; ++row) {
+            if (typeOf(row) == wanted) expected += Entry(row, "n", "m", "1", "1");
+        }
+        EXPECT_EQ(FindPrinters(table, wanted, "1"), expected);
+    }
+}
+
 TEST(PrinterSearch, TextsAreComparedByteForByte) {
     TPrinterTable table;
     table.SetRowCount(3);
