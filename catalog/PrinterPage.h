@@ -138,7 +138,7 @@ int TPrinterPage::SelectRows(std::string_view type, int from, int to, Test test,
             std::uint64_t bits = 0;
             for (int byte = 0; byte < 8; ++byte) {
                 std::uint64_t eight;
-                std::memcpy(&eight, flags.data() + word * 64 + byte * 8, sizeof eight);
+                std::memcpy(&eight, &flags[word * 64 + byte * 8], sizeof eight);
                 // Eight flags of 0 or 1 gathered into the top byte, the first flag lowest.
                 bits |= (eight * 0x0102040810204080ull) >> 56 << (byte * 8);
             }
