@@ -2,6 +2,7 @@
 
 #include <QAccessibleWidget>
 
+#include "ui/Application.h"
 #include "ui/Label.h"
 #include "ui/Panel.h"
 #include "ui/Unit1.h"
@@ -12,16 +13,20 @@ class TAccessibleLabel : public QAccessibleWidget {
 public:
     explicit TAccessibleLabel(TLabel* label) : QAccessibleWidget(label, QAccessible::StaticText) {}
 
+    // Called by Qt's accessibility bridge: whatever it throws (a result list of many megabytes
+    // is copied here) stops here (see TApplication::Guard).
     QString text(QAccessible::Text t) const override {
-        // Its lines are told apart by line feeds, at which speech pauses; the carriage returns
-        // that the list is drawn by would be read as spaces.
-        if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
-            return static_cast<const TLabel*>(widget())->text().replace(u'\r', u'\n');
-        return QAccessibleWidget::text(t);
+        return TApplication::Guard(QString(), [&] {
+            // Its lines are told apart by line feeds, at which speech pauses; the carriage
+            // returns that the list is drawn by would be read as spaces.
+            if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
+                return static_cast<const TLabel*>(widget())->text().replace(u'\r', u'\n');
+            return QAccessibleWidget::text(t);
+        });
     }
 };
 
-QAccessibleInterface* Factory(const QString& className, QObject* object) {
+QAccessibleInterface* MakeInterface(const QString& className, QObject* object) {
     if (className == QLatin1String("TLabel")) {
         if (auto* label = qobject_cast<TLabel*>(object)) return new TAccessibleLabel(label);
     } else if (className == QLatin1String("TPanel")) {
@@ -32,6 +37,12 @@ QAccessibleInterface* Factory(const QString& className, QObject* object) {
             return new QAccessibleWidget(form, QAccessible::Window);
     }
     return nullptr;
+}
+
+// Qt asks for each object's interface: whatever making one throws stops here.
+QAccessibleInterface* Factory(const QString& className, QObject* object) {
+    return TApplication::Guard(static_cast<QAccessibleInterface*>(nullptr),
+                               [&] { return MakeInterface(className, object); });
 }
 
 }  // namespace

@@ -161,12 +161,15 @@ void TAnnouncer::Watch(TStringGrid& grid) {
 
 bool TAnnouncer::eventFilter(QObject* watched, QEvent* event) {
     if (!QAccessible::isActive()) return QObject::eventFilter(watched, event);
-    if (event->type() == QEvent::FocusIn && watched == grid_) {
-        focusTimer_.start();
-    } else if (event->type() == QEvent::WindowActivate && watched == parent() &&
-               !failedCell_.isEmpty()) {
-        AnnounceLater(std::exchange(failedCell_, QString()));
-    }
+    // Called by Qt for the grid's and the window's events: whatever it throws stops here.
+    TApplication::Guard([&] {
+        if (event->type() == QEvent::FocusIn && watched == grid_) {
+            focusTimer_.start();
+        } else if (event->type() == QEvent::WindowActivate && watched == parent() &&
+                   !failedCell_.isEmpty()) {
+            AnnounceLater(std::exchange(failedCell_, QString()));
+        }
+    });
     return QObject::eventFilter(watched, event);
 }
 

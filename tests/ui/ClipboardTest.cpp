@@ -198,14 +198,18 @@ TEST_F(ClipboardTest, KeysCopyCutPasteAndEmptyTheCells) {
             Press(key.key, key.modifiers);
             ExpectNoEditor();
         }
-        if (c.clipboardAfter) EXPECT_EQ(ClipboardText(), *c.clipboardAfter);
+        if (c.clipboardAfter) {
+            EXPECT_EQ(ClipboardText(), *c.clipboardAfter);
+        }
         for (const TCellText& cell : c.cells) {
             EXPECT_EQ(Table().Cell(cell.col, cell.row), cell.text)
                 << "row " << cell.row << ", column " << cell.col;
         }
         EXPECT_EQ(Table().RowCount(), c.rowCount);
         EXPECT_EQ(user.Count(), c.box.isEmpty() ? 0 : 1);
-        if (!c.box.isEmpty()) EXPECT_EQ(user.Last().text, c.box);
+        if (!c.box.isEmpty()) {
+            EXPECT_EQ(user.Last().text, c.box);
+        }
     }
 }
 

@@ -125,7 +125,9 @@ TEST_F(WindowKeysTest, AFailedSearchMakesItsCellCurrent) {
                                         : QStringLiteral("'y' is not a valid integer value."));
         EXPECT_EQ(CurrentCell(*form.StringGrid1), c.current);
         const QRect cell = form.StringGrid1->visualRect(form.StringGrid1->currentIndex());
-        if (c.badRow > 0) EXPECT_TRUE(form.StringGrid1->viewport()->rect().contains(cell));
+        if (c.badRow > 0) {
+            EXPECT_TRUE(form.StringGrid1->viewport()->rect().contains(cell));
+        }
         // The focus goes back to the button pressed, once the window has the keyboard again.
         EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == form.Button3; }));
         while (Table().RowCount() > 3) Click(form.Button2);
