@@ -3,7 +3,6 @@
 // It knows nothing of RowCount or of the rows around it; sharing it is the table's business.
 #pragma once
 
-#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -69,15 +68,6 @@ private:
         int First(int from) const;
         // The rows from `from` up to but not including `to`.
         static TRowSet Range(int from, int to);
-        // Calls visit(rowInPage) for every row in the set, in order.
-        template <typename Visit>
-        void ForEach(Visit visit) const {
-            for (int word = 0; word < kWords; ++word) {
-                for (std::uint64_t bits = words_[word]; bits != 0; bits &= bits - 1) {
-                    visit(word * 64 + std::countr_zero(bits));
-                }
-            }
-        }
 
     private:
         static constexpr int kWords = kRows / 64;

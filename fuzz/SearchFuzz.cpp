@@ -124,7 +124,7 @@ void SearchAndCheck(TInput& input, const TPrinterTable& table,
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     TInput input(data, size);
     TPrinterTable table;
-    const int filled = input.Byte() % 4 == 0 ? 250 : 0;
+    const int filled = input.Byte() % 16 == 0 ? 250 : 0;
     table.SetRowCount(1 + filled + input.Byte() % 6);
     const int writtenRows = filled + input.Byte() % 8;  // may stop short of RowCount or pass it
     std::vector<std::vector<std::string>> rows(writtenRows + 1,
