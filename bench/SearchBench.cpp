@@ -33,6 +33,7 @@
 #include "bench/MedianReporter.h"
 #include "bench/SqlitePrinterDb.h"
 #include "bench/TableGenerator.h"
+#include "bench/TimedRuns.h"
 #include "catalog/Conversions.h"
 #include "catalog/PrinterSearch.h"
 #include "catalog/PrinterTable.h"
@@ -651,18 +652,6 @@ void PrintSummary(const std::vector<std::unique_ptr<TCase>>& cases, const TMedia
     target("limit", ("repeated / streaming limit at " + Thousands(largest) + " rows").c_str(), 5.0,
            std::nullopt);
     target("resident", "resident memory once searched / SQLite", 1.5, std::nullopt);
-}
-
-std::vector<int> ParseSizes(std::string_view list) {
-    std::vector<int> sizes;
-    while (!list.empty()) {
-        const std::size_t comma = list.find(',');
-        const int rows = StrToInt(list.substr(0, comma));
-        if (rows < 1) throw std::invalid_argument("--rows: every size must be at least 1");
-        sizes.push_back(rows);
-        list.remove_prefix(comma == std::string_view::npos ? list.size() : comma + 1);
-    }
-    return sizes;
 }
 
 }  // namespace

@@ -33,39 +33,15 @@ void BindText(sqlite3_stmt* statement, int index, std::string_view text) {
 }  // namespace
 
 TSqlitePrinterDb::TSqlitePrinterDb(const TTableGenerator& generator, int rows) {
-    // One thread only: no mutexes, the fastest mode SQLite offers.
-    if (sqlite3_open_v2(":memory:", &db_,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                        nullptr) != SQLITE_OK) {
-        const std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
-        sqlite3_close(db_);
-        throw std::runtime_error("sqlite: opening :memory: failed: " + message);
-    }
-    try {
-        Execute(kCreate);
-        Execute("BEGIN");
-        insert_ = Prepare(kInsert);
-        for (int row = 1; row <= rows; ++row) Insert(row, generator.Row(row));
-        Execute("COMMIT");
-        search_ = Prepare(kSearch);
-        delete_ = Prepare(kDelete);
-        addToPrices_ = Prepare(kAddToPrices);
-        setName_ = Prepare(kSetName);
-    } catch (...) {
-        Close();
-        throw;
-    }
-}
-
-TSqlitePrinterDb::~TSqlitePrinterDb() {
-    Close();
-}
-
-void TSqlitePrinterDb::Close() noexcept {
-    for (sqlite3_stmt* statement : {insert_, search_, delete_, addToPrices_, setName_}) {
-        sqlite3_finalize(statement);  // a statement never prepared is null, which it ignores
-    }
-    sqlite3_close_v2(db_);
+    db_.Execute(kCreate);
+    db_.Execute("BEGIN");
+    insert_ = db_.Prepare(kInsert);
+    for (int row = 1; row <= rows; ++row) Insert(row, generator.Row(row));
+    db_.Execute("COMMIT");
+    search_ = db_.Prepare(kSearch);
+    delete_ = db_.Prepare(kDelete);
+    addToPrices_ = db_.Prepare(kAddToPrices);
+    setName_ = db_.Prepare(kSetName);
 }
 
 void TSqlitePrinterDb::Insert(int row, const TPrinter& printer) {
@@ -78,26 +54,26 @@ void TSqlitePrinterDb::Insert(int row, const TPrinter& printer) {
     sqlite3_bind_int(insert_, 5, printer.Speed);
     sqlite3_bind_int(insert_, 6, printer.Price);
     sqlite3_bind_int(insert_, 7, printer.Quantity);
-    if (sqlite3_step(insert_) != SQLITE_DONE) Fail("insert");
+    if (sqlite3_step(insert_) != SQLITE_DONE) db_.Fail("insert");
 }
 
 void TSqlitePrinterDb::Delete(int row) {
     sqlite3_reset(delete_);
     sqlite3_bind_int64(delete_, 1, row);
-    if (sqlite3_step(delete_) != SQLITE_DONE) Fail("delete");
+    if (sqlite3_step(delete_) != SQLITE_DONE) db_.Fail("delete");
 }
 
 void TSqlitePrinterDb::AddToEveryPrice(int delta) {
     sqlite3_reset(addToPrices_);
     sqlite3_bind_int(addToPrices_, 1, delta);
-    if (sqlite3_step(addToPrices_) != SQLITE_DONE) Fail("update prices");
+    if (sqlite3_step(addToPrices_) != SQLITE_DONE) db_.Fail("update prices");
 }
 
 void TSqlitePrinterDb::SetName(int row, std::string_view name) {
     sqlite3_reset(setName_);
     BindText(setName_, 1, name);
     sqlite3_bind_int64(setName_, 2, row);
-    if (sqlite3_step(setName_) != SQLITE_DONE) Fail("update name");
+    if (sqlite3_step(setName_) != SQLITE_DONE) db_.Fail("update name");
 }
 
 std::string TSqlitePrinterDb::Find(std::string_view wantedType, std::string_view maxPrice) {
@@ -116,24 +92,10 @@ std::string TSqlitePrinterDb::Find(std::string_view wantedType, std::string_view
         AppendInt(result, sqlite3_column_int(search_, 4));
         result.append(" руб\r\r");
     }
-    if (step != SQLITE_DONE) Fail("search");
+    if (step != SQLITE_DONE) db_.Fail("search");
     return result;
 }
 
 std::int64_t TSqlitePrinterDb::MemoryUsed() {
     return sqlite3_memory_used();
-}
-
-void TSqlitePrinterDb::Execute(const char* sql) {
-    if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK) Fail(sql);
-}
-
-sqlite3_stmt* TSqlitePrinterDb::Prepare(const char* sql) {
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(db_, sql, -1, &statement, nullptr) != SQLITE_OK) Fail(sql);
-    return statement;
-}
-
-void TSqlitePrinterDb::Fail(const char* what) const {
-    throw std::runtime_error(std::string("sqlite: ") + what + ": " + sqlite3_errmsg(db_));
 }

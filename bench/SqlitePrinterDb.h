@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
+#include "bench/SqliteConnection.h"
 #include "bench/TableGenerator.h"
 
-struct sqlite3;
 struct sqlite3_stmt;
 
 class TSqlitePrinterDb {
@@ -18,7 +18,6 @@ public:
     // Loads rows 1 to `rows` of `generator` in one transaction. Throws std::runtime_error with
     // SQLite's message on any failure.
     TSqlitePrinterDb(const TTableGenerator& generator, int rows);
-    ~TSqlitePrinterDb();
     TSqlitePrinterDb(const TSqlitePrinterDb&) = delete;
     TSqlitePrinterDb& operator=(const TSqlitePrinterDb&) = delete;
 
@@ -37,13 +36,7 @@ public:
     static std::int64_t MemoryUsed();
 
 private:
-    // Finalizes every statement and closes the database: the destructor, and a failed load.
-    void Close() noexcept;
-    void Execute(const char* sql);
-    sqlite3_stmt* Prepare(const char* sql);
-    [[noreturn]] void Fail(const char* what) const;
-
-    sqlite3* db_ = nullptr;
+    TSqliteConnection db_;
     sqlite3_stmt* search_ = nullptr;
     sqlite3_stmt* insert_ = nullptr;
     sqlite3_stmt* delete_ = nullptr;

@@ -38,32 +38,13 @@ std::string SelectSql() {
 }  // namespace
 
 TSqliteTextTable::TSqliteTextTable() {
-    // One thread only: no mutexes, the fastest mode SQLite offers.
-    if (sqlite3_open_v2(":memory:", &db_,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                        nullptr) != SQLITE_OK) {
-        sqlite3_close(db_);
-        throw std::runtime_error("sqlite: opening :memory: failed");
-    }
-    try {
-        Execute(kCreate);
-        insert_ = Prepare(kInsert);
-        select_ = Prepare(SelectSql().c_str());
-    } catch (...) {
-        sqlite3_finalize(insert_);
-        sqlite3_close(db_);
-        throw;
-    }
-}
-
-TSqliteTextTable::~TSqliteTextTable() {
-    sqlite3_finalize(insert_);
-    sqlite3_finalize(select_);
-    sqlite3_close(db_);
+    db_.Execute(kCreate);
+    insert_ = db_.Prepare(kInsert);
+    select_ = db_.Prepare(SelectSql().c_str());
 }
 
 void TSqliteTextTable::Load(std::string_view text) {
-    Execute("BEGIN");
+    db_.Execute("BEGIN");
     std::vector<std::string_view> cells;
     cells.reserve(kPrinterColumnCount);
     sqlite3_int64 row = 1;
@@ -81,10 +62,10 @@ void TSqliteTextTable::Load(std::string_view text) {
                                   SQLITE_STATIC);
             }
         }
-        if (sqlite3_step(insert_) != SQLITE_DONE) Fail("insert");
+        if (sqlite3_step(insert_) != SQLITE_DONE) db_.Fail("insert");
         sqlite3_reset(insert_);
     }
-    Execute("COMMIT");
+    db_.Execute("COMMIT");
 }
 
 std::string TSqliteTextTable::Select(int firstRow, int lastRow) {
@@ -96,21 +77,7 @@ std::string TSqliteTextTable::Select(int firstRow, int lastRow) {
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(select_, 0));
         out.append(text, static_cast<std::size_t>(sqlite3_column_bytes(select_, 0)));
     }
-    if (step != SQLITE_DONE) Fail("select");
+    if (step != SQLITE_DONE) db_.Fail("select");
     sqlite3_reset(select_);
     return out;
-}
-
-void TSqliteTextTable::Execute(const char* sql) {
-    if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK) Fail(sql);
-}
-
-sqlite3_stmt* TSqliteTextTable::Prepare(const char* sql) {
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(db_, sql, -1, &statement, nullptr) != SQLITE_OK) Fail(sql);
-    return statement;
-}
-
-void TSqliteTextTable::Fail(const char* what) const {
-    throw std::runtime_error(std::string("sqlite: ") + what + ": " + sqlite3_errmsg(db_));
 }

@@ -7,14 +7,14 @@
 #include <string>
 #include <string_view>
 
-struct sqlite3;
+#include "bench/SqliteConnection.h"
+
 struct sqlite3_stmt;
 
 class TSqliteTextTable {
 public:
     // An empty table. Throws std::runtime_error with SQLite's message on any failure.
     TSqliteTextTable();
-    ~TSqliteTextTable();
     TSqliteTextTable(const TSqliteTextTable&) = delete;
     TSqliteTextTable& operator=(const TSqliteTextTable&) = delete;
 
@@ -25,11 +25,7 @@ public:
     std::string Select(int firstRow, int lastRow);
 
 private:
-    void Execute(const char* sql);
-    sqlite3_stmt* Prepare(const char* sql);
-    [[noreturn]] void Fail(const char* what) const;
-
-    sqlite3* db_ = nullptr;
+    TSqliteConnection db_;
     sqlite3_stmt* insert_ = nullptr;
     sqlite3_stmt* select_ = nullptr;
 };
