@@ -7,6 +7,7 @@
 #include <QTableView>
 #include <QToolTip>
 
+#include "ui/CharacterBoundary.h"
 #include "ui/GridLines.h"
 #include "ui/VisiblePrefix.h"
 
@@ -48,7 +49,9 @@ void ShowCellToolTip(const QTableView& view, const QHelpEvent& event) {
     // Rich text, escaped, so that nothing in the cell is read as markup. A text that fits half
     // the screen stays on its lines; a longer one wraps at the tip's width instead of running
     // off the screen. Spaces and line breaks are kept as they are either way.
-    QString shown = text.size() > kLongestTip ? text.first(kLongestTip) + u'…' : text;
+    QString shown = text.size() > kLongestTip
+                        ? text.first(CharacterBoundary(text, kLongestTip, false)) + u'…'
+                        : text;
     const QScreen* screen = view.screen();
     const bool fits = screen != nullptr && view.fontMetrics().boundingRect(shown).width() <
                                                screen->availableGeometry().width() / 2;

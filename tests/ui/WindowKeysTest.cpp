@@ -185,6 +185,18 @@ TEST_F(WindowKeysTest, ACutOffCellShowsItsWholeTextInAToolTip) {
     QToolTip::hideText();
 }
 
+TEST_F(WindowKeysTest, AToolTipCutShortKeepsItsLastCharacterWhole) {
+    // The tip's cut would fall between the two halves of the emoji.
+    const QString name = QString(3999, u'a') + QStringLiteral("😀") + QString(100, u'b');
+    Table().SetCell(kNameCol, 1, name.toStdString());
+    const QPoint at = CellCentre(*form.StringGrid1, 1, kNameCol);
+    QHelpEvent help(QEvent::ToolTip, at, form.StringGrid1->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(form.StringGrid1->viewport(), &help);
+    ASSERT_TRUE(QToolTip::isVisible());
+    EXPECT_TRUE(QToolTip::text().contains(QString(3999, u'a') + u'…'));
+    QToolTip::hideText();
+}
+
 TEST_F(WindowKeysTest, TheResultListCopiesItsWholeTextWithLineFeeds) {
     Click(form.Button4);
     for (int i = 0; i < 3; ++i) Click(form.Button1);
