@@ -9,6 +9,7 @@
 
 #include "catalog/PrinterTable.h"
 #include "ui/Application.h"
+#include "ui/CharacterBoundary.h"
 #include "ui/GridClipboard.h"
 #include "ui/StringGrid.h"
 
@@ -54,7 +55,7 @@ QString SpokenEntry(QStringView entry) {
         if (!spoken.isEmpty()) spoken += QStringLiteral(", ");
         spoken += line;
         if (spoken.size() > kLongestSpokenEntry) {
-            spoken.truncate(kLongestSpokenEntry);
+            spoken.truncate(CharacterBoundary(spoken, kLongestSpokenEntry, false));
             spoken += u'…';
             break;
         }

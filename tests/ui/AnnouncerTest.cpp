@@ -29,6 +29,10 @@ TEST(AnnouncerText, ASearchResultIsItsCountAndTheFirstTwoEntries) {
         // A book in a cell is cut short; its empty maker leaves no stray comma.
         {__LINE__, ShownEntry(2, longName, QString(), "1", "2"),
          QStringLiteral("Найдено: 1. 2) ") + longName.left(197) + QStringLiteral("….")},
+        // The cut falls before a character beyond the BMP, not between its two halves.
+        {__LINE__,
+         ShownEntry(2, QString(196, u'Я') + QStringLiteral("😀") + longName, QString(), "1", "2"),
+         QStringLiteral("Найдено: 1. 2) ") + QString(196, u'Я') + QStringLiteral("….")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
