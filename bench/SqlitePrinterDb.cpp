@@ -4,16 +4,11 @@
 
 #include <stdexcept>
 
+#include "bench/SqlitePrinterSchema.h"
 #include "catalog/Conversions.h"
 
 namespace {
 
-constexpr const char* kCreate =
-    "CREATE TABLE printers(name TEXT, manufacturer TEXT, type TEXT, speed INTEGER, "
-    "price INTEGER, quantity INTEGER)";
-constexpr const char* kInsert =
-    "INSERT INTO printers(rowid, name, manufacturer, type, speed, price, quantity) "
-    "VALUES(?, ?, ?, ?, ?, ?, ?)";
 constexpr const char* kDelete = "DELETE FROM printers WHERE rowid = ?";
 constexpr const char* kAddToPrices = "UPDATE printers SET price = price + ?";
 constexpr const char* kSetName = "UPDATE printers SET name = ? WHERE rowid = ?";
@@ -33,9 +28,9 @@ void BindText(sqlite3_stmt* statement, int index, std::string_view text) {
 }  // namespace
 
 TSqlitePrinterDb::TSqlitePrinterDb(const TTableGenerator& generator, int rows) {
-    db_.Execute(kCreate);
+    db_.Execute(kSqliteCreatePrinters);
     db_.Execute("BEGIN");
-    insert_ = db_.Prepare(kInsert);
+    insert_ = db_.Prepare(kSqliteInsertPrinter);
     for (int row = 1; row <= rows; ++row) Insert(row, generator.Row(row));
     db_.Execute("COMMIT");
     search_ = db_.Prepare(kSearch);

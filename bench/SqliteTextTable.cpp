@@ -7,18 +7,13 @@
 #include <stdexcept>
 #include <vector>
 
+#include "bench/SqlitePrinterSchema.h"
 #include "catalog/Conversions.h"
 #include "catalog/PrinterColumn.h"
 #include "catalog/TableText.h"
 
 namespace {
 
-constexpr const char* kCreate =
-    "CREATE TABLE printers(name TEXT, manufacturer TEXT, type TEXT, speed INTEGER, "
-    "price INTEGER, quantity INTEGER)";
-constexpr const char* kInsert =
-    "INSERT INTO printers(rowid, name, manufacturer, type, speed, price, quantity) "
-    "VALUES(?, ?, ?, ?, ?, ?, ?)";
 // A text cell as the clipboard quotes it: between double quotes, its own doubled, when it holds
 // a tab, a line break or a double quote.
 std::string Quoted(const std::string& column) {
@@ -38,8 +33,8 @@ std::string SelectSql() {
 }  // namespace
 
 TSqliteTextTable::TSqliteTextTable() {
-    db_.Execute(kCreate);
-    insert_ = db_.Prepare(kInsert);
+    db_.Execute(kSqliteCreatePrinters);
+    insert_ = db_.Prepare(kSqliteInsertPrinter);
     select_ = db_.Prepare(SelectSql().c_str());
 }
 
