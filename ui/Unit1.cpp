@@ -136,8 +136,16 @@ void TForm1::FocusPart(bool forward) {
         {{Button1, Button2, Button4}, Button1},
     };
     // An open cell editor closes as the focus leaves it, its text already in the cell.
-    if (QWidget* entry = NextPartEntry(parts, QApplication::focusWidget(), forward))
-        entry->setFocus(Qt::ShortcutFocusReason);
+    QWidget* entry = NextPartEntry(parts, QApplication::focusWidget(), forward);
+    if (entry == nullptr) return;
+    entry->setFocus(Qt::ShortcutFocusReason);
+    // In a window smaller than its controls the part may stand outside the view: it scrolls in,
+    // wholly where it fits and from its top left corner where it does not.
+    auto* scroller = findChild<QScrollArea*>(QStringLiteral("Form1Scroller"));
+    const QRect shown(entry->mapTo(Form1Client, QPoint(0, 0)), entry->size());
+    constexpr int kMargin = 4;
+    scroller->ensureVisible(shown.right(), shown.bottom(), kMargin, kMargin);
+    scroller->ensureVisible(shown.left(), shown.top(), kMargin, kMargin);
 }
 
 QRect TForm1::FrameOn(const QScreen& screen) const {

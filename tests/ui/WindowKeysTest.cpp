@@ -11,6 +11,7 @@
 #include <QHelpEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScrollArea>
 #include <QTest>
 #include <QToolTip>
 #include <algorithm>
@@ -81,6 +82,26 @@ TEST_F(WindowKeysTest, F6AndShiftF6MoveBetweenTheThreeParts) {
             EXPECT_FALSE(EditorOpen(*form.StringGrid1));
             EXPECT_EQ(Table().Cell(kNameCol, 1), "Лазер");
         }
+    }
+}
+
+TEST_F(WindowKeysTest, F6ScrollsThePartItReachesIntoAWindowSmallerThanItsControls) {
+    // Smaller than the table alone: each part, once reached, is wholly or largely in view.
+    form.resize(360, 200);
+    QCoreApplication::processEvents();
+    const auto* scroller = form.findChild<QScrollArea*>(QStringLiteral("Form1Scroller"));
+    ASSERT_NE(scroller, nullptr);
+    const QWidget* viewport = scroller->viewport();
+    form.StringGrid1->setFocus(Qt::OtherFocusReason);
+    const QList<QWidget*> parts = {form.Edit1, form.Button1, form.StringGrid1};
+    for (QWidget* part : parts) {
+        SCOPED_TRACE(part->objectName().toStdString());
+        Press(Qt::Key_F6);
+        ASSERT_EQ(QApplication::focusWidget(), part);
+        const QRect shown(part->mapTo(viewport, QPoint(0, 0)), part->size());
+        EXPECT_TRUE(viewport->rect().intersects(shown)) << "outside the view";
+        if (part->width() <= viewport->width() && part->height() <= viewport->height())
+            EXPECT_TRUE(viewport->rect().contains(shown)) << "partly outside the view";
     }
 }
 
