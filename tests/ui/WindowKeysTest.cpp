@@ -100,8 +100,9 @@ TEST_F(WindowKeysTest, F6ScrollsThePartItReachesIntoAWindowSmallerThanItsControl
         ASSERT_EQ(QApplication::focusWidget(), part);
         const QRect shown(part->mapTo(viewport, QPoint(0, 0)), part->size());
         EXPECT_TRUE(viewport->rect().intersects(shown)) << "outside the view";
-        if (part->width() <= viewport->width() && part->height() <= viewport->height())
+        if (part->width() <= viewport->width() && part->height() <= viewport->height()) {
             EXPECT_TRUE(viewport->rect().contains(shown)) << "partly outside the view";
+        }
     }
 }
 
