@@ -1,5 +1,6 @@
-// The exceptions that the catalogue raises: every failure of the program travels as one of
-// these. They say what failed and where; the window shell shows them in its error box.
+// The catalogue's own exceptions, for what a user's texts can cause: each says what failed and
+// where, for the window shell's error box. A call outside an interface's contract (a column or
+// row out of range), and a block of rows over its 4 GiB of text, throw the standard exceptions.
 #pragma once
 
 #include <exception>
