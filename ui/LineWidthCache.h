@@ -1,6 +1,7 @@
 // Widths of lines of plain text in one font, exactly as QFontMetrics::horizontalAdvance gives
 // them for the whole line, but remembered: a long result list repeats the same few lines, and
 // they differ mostly in their numbers. Shaping a line costs microseconds; a look-up, nanoseconds.
+// It keeps the font it was made with: a widget whose font changes makes a new cache.
 #pragma once
 
 #include <QFont>

@@ -1,5 +1,5 @@
 // The program's run from start to halt, shared by the entry point and by the test that runs the
-// whole program under a memory checker.
+// whole program under a memory checker. The application object is the caller's, made before.
 #pragma once
 
 #include <functional>

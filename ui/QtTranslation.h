@@ -1,5 +1,6 @@
 // Qt's own texts in Russian, as the rest of the window is: the context menus of the fields and
-// of the cell editor, the standard buttons. Loaded whatever the locale says.
+// of the cell editor, the standard buttons. Loaded whatever the locale says. The program's own
+// texts are written in Russian and need no translation.
 #pragma once
 
 class QCoreApplication;

@@ -1,5 +1,6 @@
 // How much of a long one-line text a widget has to lay out to draw it. Shaping a megabyte of text
 // takes Qt a second, on every paint; the glyphs beyond the widget's edge are clipped anyway.
+// It only measures: the caller draws.
 #pragma once
 
 #include <QFontMetrics>

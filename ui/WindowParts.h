@@ -1,5 +1,6 @@
 // The parts of a window that F6 and Shift+F6 move between, as desktop programs move between
-// their panes: each part is a few widgets, and entering it gives the focus to its entry.
+// their panes: each part is a few widgets, and entering it gives the focus to its entry. It knows
+// no window: the window names its parts and moves the focus itself.
 #pragma once
 
 #include <QList>
