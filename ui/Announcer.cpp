@@ -155,8 +155,10 @@ void TAnnouncer::Watch(TStringGrid& grid) {
     });
     connect(&grid, &TStringGrid::CellShown, this, [this](int col, int row) {
         if (!QAccessible::isActive() || grid_ == nullptr) return;
-        failedCell_ = FailedCell(
-            row, grid_->model()->headerData(col, Qt::Horizontal, Qt::DisplayRole).toString());
+        TApplication::Guard([&] {
+            failedCell_ = FailedCell(
+                row, grid_->model()->headerData(col, Qt::Horizontal, Qt::DisplayRole).toString());
+        });
     });
 }
 
@@ -180,11 +182,15 @@ void TAnnouncer::AnnounceLater(const QString& text) {
     laterTimer_.start();
 }
 
+// Called through the clipboard's signals: whatever it throws stops here, not in Qt's signal
+// dispatch (see TApplication::Guard).
 void TAnnouncer::CellsDoneLater(const QString& verb, const TCellRange& cells) {
     if (!QAccessible::isActive() || grid_ == nullptr) return;
-    QString text = CellsDone(verb, cells, grid_->Table().ColCount());
-    if (rowsAdded_) text += QStringLiteral(". ") + RowCount(grid_->Table().RowCount() - 1);
-    AnnounceLater(text);
+    TApplication::Guard([&] {
+        QString text = CellsDone(verb, cells, grid_->Table().ColCount());
+        if (rowsAdded_) text += QStringLiteral(". ") + RowCount(grid_->Table().RowCount() - 1);
+        AnnounceLater(text);
+    });
 }
 
 void TAnnouncer::AnnounceSelection() {
