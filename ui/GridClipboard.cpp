@@ -7,6 +7,7 @@
 #include <QMimeData>
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -79,10 +80,11 @@ bool TGridClipboard::CopyCells(const TCellRange& cells) {
         const TBusyCursor busy(CellCount(cells));
         const std::string text = CellsAsText(grid_.Table(), cells);
         const std::string html = CellsAsHtml(grid_.Table(), cells);
-        auto* data = new QMimeData;
+        // Owned here until the clipboard takes it: freed, not leaked, when making its texts fails.
+        auto data = std::make_unique<QMimeData>();
         data->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
         data->setHtml(QString::fromUtf8(html.data(), static_cast<qsizetype>(html.size())));
-        QGuiApplication::clipboard()->setMimeData(data);
+        QGuiApplication::clipboard()->setMimeData(data.release());
         copied = true;
     });
     return copied;
