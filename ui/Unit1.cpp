@@ -3,6 +3,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QFontMetrics>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QScreen>
 #include <QScrollArea>
@@ -73,6 +74,8 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     auto* previousPart = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F6), this);
     TApplication::Connect(nextPart, &QShortcut::activated, this, &TForm1::FocusNextPart);
     TApplication::Connect(previousPart, &QShortcut::activated, this, &TForm1::FocusPreviousPart);
+    TApplication::Connect(StringGrid1->selectionModel(), &QItemSelectionModel::currentChanged, this,
+                          &TForm1::ShowCurrentCell);
 
     // Until the window manager has framed the window its frame is unknown: the window asks for
     // the frame's place and size, and FitToFrame takes the frame off once it is known.
@@ -139,10 +142,24 @@ void TForm1::FocusPart(bool forward) {
     QWidget* entry = NextPartEntry(parts, QApplication::focusWidget(), forward);
     if (entry == nullptr) return;
     entry->setFocus(Qt::ShortcutFocusReason);
-    // In a window smaller than its controls the part may stand outside the view: it scrolls in,
-    // wholly where it fits and from its top left corner where it does not.
+    // In a window smaller than its controls the part may stand outside the view.
+    ScrollIntoView(*entry, entry->rect());
+}
+
+void TForm1::ShowCurrentCell() {
+    // The table keeps its current cell within its own view; in a window smaller than its
+    // controls the window's view follows too.
+    const QModelIndex current = StringGrid1->currentIndex();
+    if (!current.isValid()) return;
+    QWidget& cells = *StringGrid1->viewport();
+    ScrollIntoView(cells, StringGrid1->visualRect(current) & cells.rect());
+}
+
+void TForm1::ScrollIntoView(const QWidget& widget, const QRect& area) {
+    if (area.isEmpty()) return;
+    // Wholly where it fits, and from its top left corner where it does not.
     auto* scroller = findChild<QScrollArea*>(QStringLiteral("Form1Scroller"));
-    const QRect shown(entry->mapTo(Form1Client, QPoint(0, 0)), entry->size());
+    const QRect shown(widget.mapTo(Form1Client, area.topLeft()), area.size());
     constexpr int kMargin = 4;
     scroller->ensureVisible(shown.right(), shown.bottom(), kMargin, kMargin);
     scroller->ensureVisible(shown.left(), shown.top(), kMargin, kMargin);

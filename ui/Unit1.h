@@ -48,6 +48,11 @@ private:
     QRect FrameOn(const QScreen& screen) const;
     void FitToFrame();
     void FocusPart(bool forward);
+    // The current cell into the window's view, as the table scrolls it into its own.
+    void ShowCurrentCell();
+    // `area` of `widget` (in its coordinates) into the window's view where the window is smaller
+    // than its controls.
+    void ScrollIntoView(const QWidget& widget, const QRect& area);
 
     // What a screen reader is told of changes away from the focus.
     TAnnouncer* announcer_;

@@ -106,6 +106,42 @@ TEST_F(WindowKeysTest, F6ScrollsThePartItReachesIntoAWindowSmallerThanItsControl
     }
 }
 
+TEST_F(WindowKeysTest, TheCurrentCellStaysInViewInAWindowSmallerThanItsControls) {
+    form.resize(300, 160);
+    QCoreApplication::processEvents();
+    const auto* scroller = form.findChild<QScrollArea*>(QStringLiteral("Form1Scroller"));
+    ASSERT_NE(scroller, nullptr);
+    const QWidget* viewport = scroller->viewport();
+    const auto currentCellShown = [&] {
+        const QWidget* cells = form.StringGrid1->viewport();
+        const QRect cell = form.StringGrid1->visualRect(form.StringGrid1->currentIndex());
+        const QRect shown(cells->mapTo(viewport, cell.topLeft()), cell.size());
+        return viewport->rect().contains(shown);
+    };
+    Click(form.Button4);
+    for (int i = 0; i < 10; ++i) Click(form.Button1);
+    for (int row = kSampleRowCount + 1; row < Table().RowCount(); ++row) FillRow(row);
+    ClickCell(1, kNameCol);
+    ASSERT_TRUE(currentCellShown());
+    // Along the first row with Tab, down the last column with the arrow, back with Home.
+    for (const auto& [key, times] :
+         {std::pair{Qt::Key_Tab, kPrinterColumnCount - 1}, std::pair{Qt::Key_Down, 8},
+          std::pair{Qt::Key_Home, 1}, std::pair{Qt::Key_End, 1}}) {
+        for (int i = 0; i < times; ++i) {
+            SCOPED_TRACE(QKeySequence(key).toString().toStdString() + " " + std::to_string(i));
+            Press(key);
+            EXPECT_TRUE(currentCellShown());
+        }
+    }
+    // A failed search takes the window to the cell it names.
+    ClickCell(1, kNameCol);
+    Table().SetCell(kQuantityCol, 9, "x");
+    TErrorBoxWatcher user;
+    Click(form.Button3);
+    EXPECT_EQ(form.StringGrid1->currentIndex().column(), kQuantityCol);
+    EXPECT_TRUE(currentCellShown());
+}
+
 TEST_F(WindowKeysTest, TabAndCtrlTabStayInTheTable) {
     for (const Qt::KeyboardModifiers modifiers :
          {Qt::KeyboardModifiers(Qt::NoModifier), Qt::KeyboardModifiers(Qt::ControlModifier),
