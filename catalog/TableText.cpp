@@ -217,7 +217,7 @@ std::string CellsAsHtml(const TPrinterTable& table, const TCellRange& cells) {
 
 std::string TooWideMessage(int textColumns, int roomColumns) {
     return "Вставляемый блок шире таблицы: в нём " + std::to_string(textColumns) + " " +
-           ColumnsWord(textColumns) + ", а от текущего столбца до последнего " +
+           ColumnsWord(textColumns) + ", а от текущего столбца до последнего — только " +
            std::to_string(roomColumns) + ". Ничего не вставлено.";
 }
 
