@@ -48,16 +48,16 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     setupUi(this);
     // The controls stand on a client area of their designed extent, which scrolls when the window
     // is smaller and stays at the top left when it is larger.
-    auto* scroller = new QScrollArea(this);
-    scroller->setObjectName(QStringLiteral("Form1Scroller"));
-    scroller->setFrameShape(QFrame::NoFrame);
-    scroller->setFocusPolicy(Qt::NoFocus);
-    scroller->setWidget(Form1Client);
+    scroller_ = new QScrollArea(this);
+    scroller_->setObjectName(QStringLiteral("Form1Scroller"));
+    scroller_->setFrameShape(QFrame::NoFrame);
+    scroller_->setFocusPolicy(Qt::NoFocus);
+    scroller_->setWidget(Form1Client);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     // The window may be made as small as the user likes: the scroll bars then reach the rest.
     layout->setSizeConstraint(QLayout::SetNoConstraint);
-    layout->addWidget(scroller);
+    layout->addWidget(scroller_);
     QPalette face = palette();
     face.setColor(QPalette::Window, face.color(QPalette::Button));
     setPalette(face);
@@ -158,11 +158,10 @@ void TForm1::ShowCurrentCell() {
 void TForm1::ScrollIntoView(const QWidget& widget, const QRect& area) {
     if (area.isEmpty()) return;
     // Wholly where it fits, and from its top left corner where it does not.
-    auto* scroller = findChild<QScrollArea*>(QStringLiteral("Form1Scroller"));
     const QRect shown(widget.mapTo(Form1Client, area.topLeft()), area.size());
     constexpr int kMargin = 4;
-    scroller->ensureVisible(shown.right(), shown.bottom(), kMargin, kMargin);
-    scroller->ensureVisible(shown.left(), shown.top(), kMargin, kMargin);
+    scroller_->ensureVisible(shown.right(), shown.bottom(), kMargin, kMargin);
+    scroller_->ensureVisible(shown.left(), shown.top(), kMargin, kMargin);
 }
 
 QRect TForm1::FrameOn(const QScreen& screen) const {

@@ -12,6 +12,7 @@
 #include "ui_Unit1.h"
 
 class QScreen;
+class QScrollArea;
 class TAnnouncer;
 
 // The controls are the form's (StringGrid1, Panel1, Label1 to Label5, Edit1, Edit2, Button1 to
@@ -54,6 +55,8 @@ private:
     // than its controls.
     void ScrollIntoView(const QWidget& widget, const QRect& area);
 
+    // Scrolls the form's client area, which holds the controls.
+    QScrollArea* scroller_;
     // What a screen reader is told of changes away from the focus.
     TAnnouncer* announcer_;
 
