@@ -1,7 +1,9 @@
 #include "ui/Accessibility.h"
 
+#include <QAccessibleObject>
 #include <QAccessibleWidget>
 
+#include "ui/Announcer.h"
 #include "ui/Application.h"
 #include "ui/Label.h"
 #include "ui/Panel.h"
@@ -26,12 +28,35 @@ public:
     }
 };
 
+// The announcer as a screen reader sees it: a notification whose name is the last text
+// announced, with no children and no place in the window's tree of controls.
+class TAccessibleAnnouncement : public QAccessibleObject {
+public:
+    explicit TAccessibleAnnouncement(TAnnouncer* announcer) : QAccessibleObject(announcer) {}
+
+    QAccessibleInterface* parent() const override {
+        return QAccessible::queryAccessibleInterface(object()->parent());
+    }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessible::Role role() const override { return QAccessible::Notification; }
+    QAccessible::State state() const override { return {}; }
+    QString text(QAccessible::Text t) const override {
+        return t == QAccessible::Name ? static_cast<const TAnnouncer*>(object())->Text()
+                                      : QString();
+    }
+};
+
 QAccessibleInterface* MakeInterface(const QString& className, QObject* object) {
     if (className == QLatin1String("TLabel")) {
         if (auto* label = qobject_cast<TLabel*>(object)) return new TAccessibleLabel(label);
     } else if (className == QLatin1String("TPanel")) {
         if (auto* panel = qobject_cast<TPanel*>(object))
             return new QAccessibleWidget(panel, QAccessible::Grouping);
+    } else if (className == QLatin1String("TAnnouncer")) {
+        if (auto* announcer = qobject_cast<TAnnouncer*>(object))
+            return new TAccessibleAnnouncement(announcer);
     } else if (className == QLatin1String("TForm1")) {
         if (auto* form = qobject_cast<TForm1*>(object))
             return new QAccessibleWidget(form, QAccessible::Window);

@@ -2,7 +2,6 @@
 
 #include <QAbstractItemView>
 #include <QAccessible>
-#include <QAccessibleObject>
 #include <QEvent>
 #include <QItemSelectionModel>
 #include <utility>
@@ -19,32 +18,6 @@ namespace {
 constexpr qsizetype kLongestSpokenEntry = 200;
 // How many entries of the result list are spoken.
 constexpr int kSpokenEntries = 2;
-
-class TAccessibleAnnouncement : public QAccessibleObject {
-public:
-    explicit TAccessibleAnnouncement(TAnnouncer* announcer) : QAccessibleObject(announcer) {}
-
-    QAccessibleInterface* parent() const override {
-        return QAccessible::queryAccessibleInterface(object()->parent());
-    }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-    QAccessible::Role role() const override { return QAccessible::Notification; }
-    QAccessible::State state() const override { return {}; }
-    QString text(QAccessible::Text t) const override {
-        return t == QAccessible::Name ? static_cast<const TAnnouncer*>(object())->Text()
-                                      : QString();
-    }
-};
-
-QAccessibleInterface* AnnouncementFactory(const QString& className, QObject* object) {
-    if (className == QLatin1String("TAnnouncer")) {
-        if (auto* announcer = qobject_cast<TAnnouncer*>(object))
-            return new TAccessibleAnnouncement(announcer);
-    }
-    return nullptr;
-}
 
 // One entry of the result list on one line: its lines joined with commas.
 QString SpokenEntry(QStringView entry) {
@@ -67,11 +40,6 @@ QString SpokenEntry(QStringView entry) {
 
 TAnnouncer::TAnnouncer(QObject* window) : QObject(window) {
     setObjectName(QStringLiteral("Announcer"));
-    static const bool installed = [] {
-        QAccessible::installFactory(AnnouncementFactory);
-        return true;
-    }();
-    Q_UNUSED(installed);
     // Both go out after the events that Qt sends for the same change.
     focusTimer_.setSingleShot(true);
     focusTimer_.setInterval(0);
