@@ -2,6 +2,7 @@
 
 #include <QAccessibleObject>
 #include <QAccessibleWidget>
+#include <QPointer>
 
 #include "ui/Announcer.h"
 #include "ui/Application.h"
@@ -28,24 +29,76 @@ public:
     }
 };
 
-// The announcer as a screen reader sees it: a notification whose name is the last text
-// announced, with no children and no place in the window's tree of controls.
+// The announcer's text as a label inside the notification. Orca speaks a notification's name
+// and labels alike, but shows on a braille display and keeps in its list of notifications only
+// the labels inside it: with the text in the name, a braille display flashes an empty line.
+class TAccessibleAnnouncementText : public QAccessibleInterface {
+public:
+    TAccessibleAnnouncementText(TAnnouncer* announcer, QAccessibleInterface* notification)
+        : announcer_(announcer), notification_(notification) {}
+
+    bool isValid() const override { return !announcer_.isNull(); }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return notification_->window(); }
+    QAccessibleInterface* focusChild() const override { return nullptr; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface* parent() const override { return notification_; }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QString text(QAccessible::Text t) const override {
+        return t == QAccessible::Name && isValid() ? announcer_->Text() : QString();
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override { return {}; }
+    QAccessible::Role role() const override { return QAccessible::StaticText; }
+    QAccessible::State state() const override {
+        QAccessible::State state;
+        state.readOnly = true;
+        return state;
+    }
+
+private:
+    QPointer<TAnnouncer> announcer_;
+    QAccessibleInterface* notification_;
+};
+
+// The announcer as a screen reader sees it: a notification holding the last text announced as
+// its one label, with no place in the window's tree of controls.
 class TAccessibleAnnouncement : public QAccessibleObject {
 public:
     explicit TAccessibleAnnouncement(TAnnouncer* announcer) : QAccessibleObject(announcer) {}
+    ~TAccessibleAnnouncement() override {
+        if (textId_ != 0) QAccessible::deleteAccessibleInterface(textId_);
+    }
+    TAccessibleAnnouncement(const TAccessibleAnnouncement&) = delete;
+    TAccessibleAnnouncement& operator=(const TAccessibleAnnouncement&) = delete;
 
     QAccessibleInterface* parent() const override {
         return QAccessible::queryAccessibleInterface(object()->parent());
     }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* child(int index) const override {
+        if (index != 0) return nullptr;
+        if (textId_ == 0) {
+            auto* text = new TAccessibleAnnouncementText(
+                static_cast<TAnnouncer*>(object()), const_cast<TAccessibleAnnouncement*>(this));
+            // Qt's cache owns it from here (the analyzer can't see that); it goes with the
+            // notification.
+            // NOLINTNEXTLINE(clang-analyzer-cplusplus.NewDeleteLeaks)
+            textId_ = QAccessible::registerAccessibleInterface(text);
+        }
+        return QAccessible::accessibleInterface(textId_);
+    }
+    int childCount() const override { return 1; }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        return textId_ != 0 && child == QAccessible::accessibleInterface(textId_) ? 0 : -1;
+    }
     QAccessible::Role role() const override { return QAccessible::Notification; }
     QAccessible::State state() const override { return {}; }
-    QString text(QAccessible::Text t) const override {
-        return t == QAccessible::Name ? static_cast<const TAnnouncer*>(object())->Text()
-                                      : QString();
-    }
+    QString text(QAccessible::Text) const override { return {}; }
+
+private:
+    mutable QAccessible::Id textId_ = 0;
 };
 
 QAccessibleInterface* MakeInterface(const QString& className, QObject* object) {

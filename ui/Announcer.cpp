@@ -54,8 +54,13 @@ void TAnnouncer::Announce(const QString& text) {
     if (!QAccessible::isActive()) return;
     text_ = text;
     rowsAdded_ = false;
-    QAccessibleEvent named(this, QAccessible::NameChanged);
-    QAccessible::updateAccessibility(&named);
+    // The text is the name of the notification's one label.
+    if (QAccessibleInterface* notification = QAccessible::queryAccessibleInterface(this)) {
+        if (QAccessibleInterface* label = notification->child(0)) {
+            QAccessibleEvent named(label, QAccessible::NameChanged);
+            QAccessible::updateAccessibility(&named);
+        }
+    }
     // A notification that shows is what Orca speaks.
     QAccessibleEvent shown(this, QAccessible::ObjectShow);
     QAccessible::updateAccessibility(&shown);

@@ -1,7 +1,8 @@
 // What a screen reader says of changes that happen away from the focus: a search's result while
 // the focus stays on «Найти», rows added or removed, the table filled, a stretched selection,
 // cells copied, cut, emptied or pasted, and the cell that a failed search stopped at.
-// Each is a short text given to an accessible notification, which Orca speaks as «уведомление …».
+// Each is a short text given to an accessible notification, which Orca speaks as «уведомление …»
+// and shows on a braille display.
 // It also tells a screen reader which cell is current when the table gets the focus, which Qt
 // leaves at "the table". Nothing of it runs while no screen reader listens.
 #pragma once
@@ -24,7 +25,7 @@ public:
 
     // Speaks `text` as a notification; does nothing while no screen reader listens.
     void Announce(const QString& text);
-    // The last text announced: the notification's name.
+    // The last text announced: the name of the notification's one label.
     const QString& Text() const { return text_; }
 
     // Watches the table: tells a screen reader which cell is current whenever the table gets

@@ -25,13 +25,18 @@ class Listener:
         session.start_buses()
         self.speech = screen_reader.start_orca(session, settings)
 
-    def step(self, what, keys, expected, typed=None):
-        """Presses `keys` (or types `typed`) and checks that `expected` is said."""
+    def step(self, what, keys, expected=(), typed=None, notified=None):
+        """Presses `keys` (or types `typed`) and checks that `expected` is said, and then, with
+        `notified`, that it is said as a notification and flashed on the braille display."""
         if typed is not None:
             self.session.run(["xdotool", "type", "--delay", "60", typed])
         for key in keys:
             self.session.run(["xdotool", "key", key])
+        if notified is not None:
+            expected = [*expected, "уведомление", notified]
         heard = self.speech.heard(expected)
+        if notified is not None:
+            self.speech.shown_in_braille(notified)
         print(f"{what}: {' | '.join(heard)}", flush=True)
         return heard
 
@@ -52,20 +57,20 @@ def main(executable):
         # F6 out of the table to the search panel, and on to the buttons under the table.
         step("F6 to the search panel", ["F6"], ["тип: текст"])
         step("F6 to the buttons", ["F6"], ["Добавить строку нажимаемая кнопка"])
-        step("add a row", ["space"], ["уведомление Строк: 3"])
+        step("add a row", ["space"], notified="Строк: 3")
         step("Tab", ["Tab"], ["Удалить строку нажимаемая кнопка"])
-        step("remove a row", ["space"], ["уведомление Строк: 2"])
+        step("remove a row", ["space"], notified="Строк: 2")
         step("Tab", ["Tab"], ["Заполнить таблицу нажимаемая кнопка"])
-        step("fill the table", ["space"], ["уведомление Таблица заполнена. Строк: 2"])
+        step("fill the table", ["space"], notified="Таблица заполнена. Строк: 2")
         # Back in the table, Orca reads the current cell's row (its default for tables).
         step("F6 back into the table", ["F6"], ["Принтеры", "таблица с 2 строками 6 столбцов",
                                                 "Принтер HP LaserJet Pro P1102S", "5599"])
         step("where am I", ["KP_Enter"], ["производитель"])
         step("Down", ["Down"], ["Принтер RICOH SP 100", "2999"])
         step("Up", ["Up"], ["Принтер HP LaserJet Pro P1102S"])
-        step("stretch the selection right", ["shift+Right"], ["уведомление Выделено 1 × 2"])
-        step("and down", ["shift+Down"], ["уведомление Выделено 2 × 2"])
-        step("copy", ["ctrl+c"], ["уведомление Скопировано ячеек: 4"])
+        step("stretch the selection right", ["shift+Right"], notified="Выделено 1 × 2")
+        step("and down", ["shift+Down"], notified="Выделено 2 × 2")
+        step("copy", ["ctrl+c"], notified="Скопировано ячеек: 4")
         step("Left drops the selection", ["Left"], ["производитель заголовок столбца RICOH"])
 
         # The search and its result, with the focus staying on «Найти».
@@ -74,9 +79,9 @@ def main(executable):
         step("Tab", ["Tab"], ["цена: текст"])
         step("type the price", [], ["6", "0"], typed="6000")
         step("Tab", ["Tab"], ["Найти нажимаемая кнопка"])
-        step("search", ["space"], [
-            "уведомление Найдено: 2. 1) Принтер HP LaserJet Pro P1102S, HP, 18 стр/мин, 5599 руб."
-            " 2) Принтер RICOH SP 100, RICOH, 13 стр/мин, 2999 руб."])
+        step("search", ["space"], notified=(
+            "Найдено: 2. 1) Принтер HP LaserJet Pro P1102S, HP, 18 стр/мин, 5599 руб."
+            " 2) Принтер RICOH SP 100, RICOH, 13 стр/мин, 2999 руб."))
         # Reading the result with Orca's flat review (the keypad): its lines, one by one.
         step("flat review: the current line", ["KP_Up"], ["Найти"])
         step("flat review: the next line", ["KP_Page_Up"], ["Список по заданным парамметрам:"])
@@ -94,10 +99,10 @@ def main(executable):
 
         # Paste and cut in the table: the pasted block adds a row.
         step("Shift+F6 back into the table", ["shift+F6"], ["Принтер RICOH SP 100"])
-        step("paste", ["ctrl+v"], ["уведомление Вставлено ячеек: 4. Строк: 3"])
-        step("cut", ["ctrl+x"], ["уведомление Вырезано ячеек: 4"])
-        step("empty them", ["Delete"], ["уведомление Очищено ячеек: 4"])
-        step("select all", ["ctrl+a"], ["уведомление Выделено 3 × 6"])
+        step("paste", ["ctrl+v"], notified="Вставлено ячеек: 4. Строк: 3")
+        step("cut", ["ctrl+x"], notified="Вырезано ячеек: 4")
+        step("empty them", ["Delete"], notified="Очищено ячеек: 4")
+        step("select all", ["ctrl+a"], notified="Выделено 3 × 6")
         # A word in row 2's quantity: the next search stops there and makes it the current cell.
         step("End", ["End"], ["количество заголовок столбца", "1"])
         step("type a word", ["Return"], ["много"], typed="много")
@@ -106,8 +111,8 @@ def main(executable):
         step("type a good price", [], ["6", "0"], typed="6000")
         step("Tab", ["Tab"], ["Найти нажимаемая кнопка"])
         step("search", ["space"], [BOX_TITLE, "'много' is not a valid integer value."])
-        step("close the error box", ["Return"], [
-            "Найти нажимаемая кнопка", "уведомление Ошибка в строке 2, столбец «количество»"])
+        step("close the error box", ["Return"], ["Найти нажимаемая кнопка"],
+             notified="Ошибка в строке 2, столбец «количество»")
         step("Shift+F6 to the table, on that cell", ["shift+F6"], ["Принтеры",
                                                                    "таблица с 3 строками",
                                                                    "Принтер RICOH SP 100",

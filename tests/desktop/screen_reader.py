@@ -23,7 +23,7 @@ import sys
 from orca import debug
 debug.debugLevel = debug.LEVEL_ALL
 debug.eventDebugLevel = debug.LEVEL_OFF
-debug.debugFile = open(sys.argv[1], "w")
+debug.debugFile = open(sys.argv[1], "w", buffering=1)  # line by line: the test reads it
 from orca import orca
 manager = orca.getSettingsManager()
 manager.activate(None, json.loads(sys.argv[2]))
@@ -72,11 +72,31 @@ def russian_locale(session):
 
 
 class Speech:
-    """What Orca has said: the lines that the output module wrote, one per utterance."""
+    """What Orca has said: the lines that the output module wrote, one per utterance; and what
+    it showed on a braille display, from the lines of its debug log."""
 
-    def __init__(self, path):
+    def __init__(self, path, debug_log):
         self.path = path
         self.read_upto = 0
+        self.debug_log = debug_log
+        self.braille_read_upto = 0
+
+    def shown_in_braille(self, text, timeout=15.0):
+        """Waits until Orca shows `text` as a braille line, after what it showed before."""
+        wanted = f"BRAILLE LINE:  '{text}'"
+        deadline = time.monotonic() + timeout
+        while True:
+            with open(self.debug_log, encoding="utf-8", errors="replace") as file:
+                lines = file.read().splitlines()
+            for number in range(self.braille_read_upto, len(lines)):
+                if lines[number].endswith(wanted):
+                    self.braille_read_upto = number + 1
+                    return
+            if time.monotonic() > deadline:
+                shown = [line.split("BRAILLE LINE:  ", 1)[1]
+                         for line in lines[self.braille_read_upto:] if "BRAILLE LINE:  " in line]
+                raise AssertionError(f"expected braille to show {text!r}; it showed {shown}")
+            time.sleep(0.05)
 
     def _all(self):
         try:
@@ -154,10 +174,10 @@ def start_orca(session, settings=None):
     env = dict(session.env)
     env["GTK_MODULES"] = ""
     env["NO_AT_BRIDGE"] = "1"  # Orca's own windows need not be on the bus
-    session.start("orca", ["/usr/bin/python3", "-c", ORCA_LAUNCHER,
-                           os.path.join(session.dir, "orca-debug.out"),
+    debug_log = os.path.join(session.dir, "orca-debug.out")
+    session.start("orca", ["/usr/bin/python3", "-c", ORCA_LAUNCHER, debug_log,
                            json.dumps(settings or {})], env=env)
-    speech = Speech(spoken)
+    speech = Speech(spoken, debug_log)
     # Orca says so once it listens.
     speech.heard(["Чтение с экрана включено"], timeout=30)
     return speech

@@ -75,4 +75,29 @@ TEST(AnnouncerQuiet, NothingIsDoneWhileNoScreenReaderListens) {
     EXPECT_TRUE(announcer->Text().isEmpty());
 }
 
+// A screen reader walks the notification to its label and back (Orca takes the text it flashes
+// on a braille display from there); the label goes with the announcer.
+TEST(AnnouncerTree, TheNotificationHoldsItsTextAsItsOneLabel) {
+    TFormDriver driver;
+    auto* announcer = driver.form.findChild<TAnnouncer*>(QStringLiteral("Announcer"));
+    ASSERT_NE(announcer, nullptr);
+    QAccessibleInterface* notification = QAccessible::queryAccessibleInterface(announcer);
+    ASSERT_NE(notification, nullptr);
+    EXPECT_EQ(notification->role(), QAccessible::Notification);
+    EXPECT_TRUE(notification->text(QAccessible::Name).isEmpty());
+    ASSERT_EQ(notification->childCount(), 1);
+    QAccessibleInterface* label = notification->child(0);
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label, notification->child(0));
+    EXPECT_EQ(label->role(), QAccessible::StaticText);
+    EXPECT_EQ(label->parent(), notification);
+    EXPECT_EQ(notification->indexOfChild(label), 0);
+    EXPECT_EQ(label->text(QAccessible::Name), announcer->Text());
+    EXPECT_FALSE(label->state().invisible);
+
+    const QAccessible::Id labelId = QAccessible::uniqueId(label);
+    delete announcer;
+    EXPECT_EQ(QAccessible::accessibleInterface(labelId), nullptr);
+}
+
 }  // namespace
