@@ -3,6 +3,7 @@
 #include <QAccessibleObject>
 #include <QAccessibleWidget>
 #include <QPointer>
+#include <memory>
 
 #include "ui/Announcer.h"
 #include "ui/Application.h"
@@ -77,17 +78,22 @@ public:
     QAccessibleInterface* parent() const override {
         return QAccessible::queryAccessibleInterface(object()->parent());
     }
+    // Called by Qt's accessibility bridge: the label is made on the first call, and whatever
+    // making it throws stops here (see TApplication::Guard).
     QAccessibleInterface* child(int index) const override {
         if (index != 0) return nullptr;
         if (textId_ == 0) {
-            auto* text = new TAccessibleAnnouncementText(
-                static_cast<TAnnouncer*>(object()), const_cast<TAccessibleAnnouncement*>(this));
-            // Qt's cache owns it from here (the analyzer can't see that); it goes with the
-            // notification.
-            // NOLINTNEXTLINE(clang-analyzer-cplusplus.NewDeleteLeaks)
-            textId_ = QAccessible::registerAccessibleInterface(text);
+            TApplication::Guard([&] {
+                auto text = std::make_unique<TAccessibleAnnouncementText>(
+                    static_cast<TAnnouncer*>(object()), const_cast<TAccessibleAnnouncement*>(this));
+                textId_ = QAccessible::registerAccessibleInterface(text.get());
+                // Qt's cache owns it from here; it goes with the notification.
+                static_cast<void>(text.release());
+                // The analyzer can't see the cache take it, and reports a leak here.
+                // NOLINTNEXTLINE(clang-analyzer-cplusplus.NewDeleteLeaks)
+            });
         }
-        return QAccessible::accessibleInterface(textId_);
+        return textId_ != 0 ? QAccessible::accessibleInterface(textId_) : nullptr;
     }
     int childCount() const override { return 1; }
     int indexOfChild(const QAccessibleInterface* child) const override {
