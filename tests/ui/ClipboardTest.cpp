@@ -13,7 +13,6 @@
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QTest>
-#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,13 +22,6 @@
 #include "tests/ui/FormDriver.h"
 
 namespace {
-
-// Whether a cell editor is open in `grid`.
-bool EditorOpen(const QWidget& grid) {
-    const QList<QLineEdit*> editors = grid.findChildren<QLineEdit*>();
-    return std::any_of(editors.begin(), editors.end(),
-                       [](const QLineEdit* editor) { return editor->isVisible(); });
-}
 
 struct TKey {
     Qt::Key key;

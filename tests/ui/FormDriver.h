@@ -2,8 +2,11 @@
 // UserInput.h) and read back what the user sees.
 #pragma once
 
+#include <QLineEdit>
+#include <QList>
 #include <QString>
 #include <QTest>
+#include <algorithm>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -36,6 +39,13 @@ public:
 
     TForm1 form;
 };
+
+// Whether a cell editor is open in `grid`.
+inline bool EditorOpen(const QWidget& grid) {
+    const QList<QLineEdit*> editors = grid.findChildren<QLineEdit*>();
+    return std::any_of(editors.begin(), editors.end(),
+                       [](const QLineEdit* editor) { return editor->isVisible(); });
+}
 
 // Types the wanted type and the maximum price into their fields and presses «Найти».
 inline void Search(TForm1& form, const QString& type, const QString& maxPrice) {

@@ -23,13 +23,6 @@
 
 namespace {
 
-// Whether a cell editor is open in `grid`.
-bool EditorOpen(const QWidget& grid) {
-    const QList<QLineEdit*> editors = grid.findChildren<QLineEdit*>();
-    return std::any_of(editors.begin(), editors.end(),
-                       [](const QLineEdit* editor) { return editor->isVisible(); });
-}
-
 class WindowKeysTest : public ::testing::Test, protected TFormDriver {
 protected:
     void SetUp() override { ASSERT_TRUE(Show()); }
