@@ -27,10 +27,25 @@ class WindowKeysTest : public ::testing::Test, protected TFormDriver {
 protected:
     void SetUp() override { ASSERT_TRUE(Show()); }
 
-    // A printer that any search reads without a conversion error.
-    void FillRow(int row) {
+    // «Заполнить таблицу», then `added` rows more with «Добавить строку»; those beyond the
+    // samples each hold a printer that any search reads without a conversion error.
+    void FillAndAddRows(int added) {
+        Click(form.Button4);
+        for (int i = 0; i < added; ++i) Click(form.Button1);
         const char* const texts[] = {"name", "maker", "type", "1", "1", "1"};
-        for (int col = 0; col < kPrinterColumnCount; ++col) Table().SetCell(col, row, texts[col]);
+        for (int row = kSampleRowCount + 1; row < Table().RowCount(); ++row) {
+            for (int col = 0; col < kPrinterColumnCount; ++col)
+                Table().SetCell(col, row, texts[col]);
+        }
+    }
+
+    // Resizes the window to `size`, smaller than its controls, and returns the view that then
+    // scrolls them (null if the window has none).
+    const QWidget* ShrunkTo(QSize size) {
+        form.resize(size);
+        QCoreApplication::processEvents();
+        const auto* scroller = form.findChild<QScrollArea*>(QStringLiteral("Form1Scroller"));
+        return scroller != nullptr ? scroller->viewport() : nullptr;
     }
 };
 
@@ -80,11 +95,8 @@ TEST_F(WindowKeysTest, F6AndShiftF6MoveBetweenTheThreeParts) {
 
 TEST_F(WindowKeysTest, F6ScrollsThePartItReachesIntoAWindowSmallerThanItsControls) {
     // Smaller than the table alone: each part, once reached, is wholly or largely in view.
-    form.resize(360, 200);
-    QCoreApplication::processEvents();
-    const auto* scroller = form.findChild<QScrollArea*>(QStringLiteral("Form1Scroller"));
-    ASSERT_NE(scroller, nullptr);
-    const QWidget* viewport = scroller->viewport();
+    const QWidget* viewport = ShrunkTo({360, 200});
+    ASSERT_NE(viewport, nullptr);
     form.StringGrid1->setFocus(Qt::OtherFocusReason);
     const QList<QWidget*> parts = {form.Edit1, form.Button1, form.StringGrid1};
     for (QWidget* part : parts) {
@@ -100,23 +112,19 @@ TEST_F(WindowKeysTest, F6ScrollsThePartItReachesIntoAWindowSmallerThanItsControl
 }
 
 TEST_F(WindowKeysTest, TheCurrentCellStaysInViewInAWindowSmallerThanItsControls) {
-    form.resize(300, 160);
-    QCoreApplication::processEvents();
-    const auto* scroller = form.findChild<QScrollArea*>(QStringLiteral("Form1Scroller"));
-    ASSERT_NE(scroller, nullptr);
-    const QWidget* viewport = scroller->viewport();
+    const QWidget* viewport = ShrunkTo({300, 160});
+    ASSERT_NE(viewport, nullptr);
     const auto currentCellShown = [&] {
         const QWidget* cells = form.StringGrid1->viewport();
         const QRect cell = form.StringGrid1->visualRect(form.StringGrid1->currentIndex());
         const QRect shown(cells->mapTo(viewport, cell.topLeft()), cell.size());
         return viewport->rect().contains(shown);
     };
-    Click(form.Button4);
-    for (int i = 0; i < 10; ++i) Click(form.Button1);
-    for (int row = kSampleRowCount + 1; row < Table().RowCount(); ++row) FillRow(row);
+    FillAndAddRows(10);
     ClickCell(1, kNameCol);
     ASSERT_TRUE(currentCellShown());
-    // Along the first row with Tab, down the last column with the arrow, back with Home.
+    // Along the first row with Tab, down the last column with the arrow, back with Home, and
+    // out again with End.
     for (const auto& [key, times] :
          {std::pair{Qt::Key_Tab, kPrinterColumnCount - 1}, std::pair{Qt::Key_Down, 8},
           std::pair{Qt::Key_Home, 1}, std::pair{Qt::Key_End, 1}}) {
@@ -159,9 +167,7 @@ TEST_F(WindowKeysTest, AFailedSearchMakesItsCellCurrent) {
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.line);
-        Click(form.Button4);
-        for (int i = 0; i < 40; ++i) Click(form.Button1);
-        for (int row = kSampleRowCount + 1; row < Table().RowCount(); ++row) FillRow(row);
+        FillAndAddRows(40);
         if (c.badRow > 0) Table().SetCell(c.badCol, c.badRow, "x");
         form.Edit1->clear();
         form.Edit2->clear();
