@@ -21,7 +21,8 @@ if(NOT changelog_trailer MATCHES
    "  [A-Z][a-z][a-z], ([0-9]?[0-9]) ([A-Z][a-z][a-z]) ([0-9][0-9][0-9][0-9]) ")
   message(FATAL_ERROR "debian/changelog: no date in the first entry's last line: ${changelog_trailer}")
 endif()
-set(day ${CMAKE_MATCH_1})
+# As a number: dch and `date -R` write the day with a leading zero ("05"), which is padded once.
+math(EXPR day "${CMAKE_MATCH_1}")
 set(year ${CMAKE_MATCH_3})
 set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
 list(FIND months ${CMAKE_MATCH_2} month)
