@@ -203,11 +203,13 @@ class Session:
     def call_ok(self, argv):
         return subprocess.run(argv, env=self.env, capture_output=True).returncode == 0
 
-    def start_program(self, executable, extra_env=None):
+    def start_program(self, executable, extra_env=None, force_accessibility=True):
         """The program on the session's display server: on weston where the session started one
-        (it sets WAYLAND_DISPLAY), else on the X server."""
+        (it sets WAYLAND_DISPLAY), else on the X server. Its accessibility is forced on unless
+        `force_accessibility` is false, as for a screen reader's user, whose Orca turns it on."""
         env = dict(self.env)
-        env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
+        if force_accessibility:
+            env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
         env["QT_FORCE_STDERR_LOGGING"] = "1"  # warnings to our log, not to the system's
         env.update(extra_env or {})
         self.program_log = os.path.join(self.dir, "program.log")

@@ -124,18 +124,6 @@ class Speech:
                 raise AssertionError(f"expected to hear {list(expected)}; heard {lines}")
             time.sleep(0.05)
 
-    def silence(self, quiet=0.5):
-        """Waits until nothing has been said for `quiet` seconds; returns what was."""
-        last, changed = None, time.monotonic()
-        while True:
-            lines = self._all()[self.read_upto:]
-            if lines != last:
-                last, changed = lines, time.monotonic()
-            if time.monotonic() - changed >= quiet:
-                self.read_upto += len(lines)
-                return lines
-            time.sleep(0.05)
-
 
 def follows(lines, expected):
     """Whether the expected texts were said in that order, each after the one before."""
@@ -186,8 +174,4 @@ def start_orca(session, settings=None):
 def start_program(session, executable):
     """The program as a screen reader's user starts it: its accessibility is on because Orca
     runs, not because the environment forces it."""
-    env = dict(session.env)
-    env["QT_FORCE_STDERR_LOGGING"] = "1"
-    session.program_log = os.path.join(session.dir, "program.log")
-    return session.start("program", [executable], env=env,
-                         stdout=open(session.program_log, "w"))
+    return session.start_program(executable, force_accessibility=False)
