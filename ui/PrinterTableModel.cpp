@@ -105,12 +105,7 @@ void TPrinterTableModel::RowCountChanged(int, int) {
 }
 
 void TPrinterTableModel::CellChanged(int col, int row) {
-    if (row < table_.FixedRows()) {
-        emit headerDataChanged(Qt::Horizontal, col, col);
-    } else if (row < table_.RowCount()) {
-        const QModelIndex changed = index(row - table_.FixedRows(), col);
-        emit dataChanged(changed, changed, {Qt::DisplayRole, Qt::EditRole});
-    }
+    CellsChanged(TCellRange{col, row, col, row});
 }
 
 void TPrinterTableModel::CellsChanged(const TCellRange& cells) {
