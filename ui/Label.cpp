@@ -73,12 +73,6 @@ void TLabel::SplitLines() {
 }
 
 void TLabel::FitText() {
-    MeasureText();
-    adjustSize();
-}
-
-// What sizeHint gives and adjustSize takes.
-void TLabel::MeasureText() {
     if (!widths_) widths_ = std::make_unique<TLineWidthCache>(font());
     int width = 0;
     if (text_.isEmpty()) {
@@ -91,6 +85,7 @@ void TLabel::MeasureText() {
     textSize_ = QSize(std::min(width, QWIDGETSIZE_MAX),
                       static_cast<int>(std::min<qint64>(height, QWIDGETSIZE_MAX)));
     updateGeometry();
+    adjustSize();
 }
 
 // Qt calls these, so whatever they throw stops here (see TApplication::Guard).

@@ -44,9 +44,8 @@ protected:
 
 private:
     void SplitLines();
-    // Measures the text and takes its size.
+    // Measures the text, for sizeHint, and takes its size.
     void FitText();
-    void MeasureText();
 
     QString text_;
     // Where each line starts in text_; a carriage return that ends the text opens no line.
