@@ -186,19 +186,14 @@ QRect TForm1::Scaled(const QRect& designed) const {
 }
 
 void TForm1::ScaleControls() {
-    // The form's controls stand on its client area and on the panel.
-    const auto isControl = [this](const QWidget* widget) {
-        return widget->parentWidget() == Form1Client || widget->parentWidget() == Panel1;
-    };
-    const QList<QWidget*> widgets = Form1Client->findChildren<QWidget*>();
-    for (QWidget* control : widgets) {
-        if (isControl(control)) control->setGeometry(Scaled(control->geometry()));
-    }
-    // Labels stand where designed and are as large as their texts.
-    for (QWidget* control : widgets) {
-        if (isControl(control) &&
-            (qobject_cast<QLabel*>(control) || qobject_cast<TLabel*>(control)))
-            control->adjustSize();
+    // The form's controls stand on its client area and on the panel. Labels stand where
+    // designed and are as large as their texts.
+    for (const QWidget* holder : {Form1Client, static_cast<QWidget*>(Panel1)}) {
+        for (QWidget* control : holder->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            control->setGeometry(Scaled(control->geometry()));
+            if (qobject_cast<QLabel*>(control) || qobject_cast<TLabel*>(control))
+                control->adjustSize();
+        }
     }
     // The client area reaches to the far edges of the controls on it.
     QRect controls;
