@@ -5,6 +5,6 @@
 
 class QCoreApplication;
 
-// Installs Qt's Russian translation (qtbase_ru, from Qt's translations folder) into `app`.
-// Returns false, changing nothing, when it is not installed.
-bool InstallQtTranslation(QCoreApplication& app);
+// Installs Qt's Russian translation (qtbase_ru, from Qt's translations folder) into `app`;
+// changes nothing when it is not installed.
+void InstallQtTranslation(QCoreApplication& app);
