@@ -72,8 +72,8 @@ bool TPrinterTableModel::setData(const QModelIndex& index, const QVariant& value
             table_.SetCell(index.column(), index.row() + table_.FixedRows(),
                            value.toString().toStdString());
         } catch (const std::length_error&) {
-            return false;  // more text than the table's block of rows holds: the cell keeps its
-                           // text
+            // More text than the table's block of rows holds: the cell keeps its text.
+            return false;
         }
         return true;
     });
