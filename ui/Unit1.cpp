@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QShortcut>
+#include <QSize>
 #include <QVBoxLayout>
 #include <QWindow>
 #include <algorithm>

@@ -6,7 +6,6 @@
 #pragma once
 
 #include <QRect>
-#include <QSize>
 #include <QWidget>
 
 #include "ui_Unit1.h"
