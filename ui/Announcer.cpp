@@ -161,7 +161,7 @@ void TAnnouncer::CellsDoneLater(const QString& verb, const TCellRange& cells) {
     if (!QAccessible::isActive() || grid_ == nullptr) return;
     TApplication::Guard([&] {
         QString text = CellsDone(verb, cells, grid_->Table().ColCount());
-        if (rowsAdded_) text += QStringLiteral(". ") + RowCount(grid_->Table().RowCount() - 1);
+        if (rowsAdded_) text += QStringLiteral(". ") + RowCount(grid_->model()->rowCount());
         AnnounceLater(text);
     });
 }

@@ -1,5 +1,6 @@
 #include "ui/Unit1.h"
 
+#include <QAbstractItemModel>
 #include <QAccessible>
 #include <QApplication>
 #include <QFontMetrics>
@@ -97,12 +98,12 @@ void TForm1::FormCreate() {
 
 void TForm1::Button1Click() {
     AddRow(StringGrid1->Table());
-    announcer_->Announce(TAnnouncer::RowCount(StringGrid1->Table().RowCount() - 1));
+    announcer_->Announce(TAnnouncer::RowCount(StringGrid1->model()->rowCount()));
 }
 
 void TForm1::Button2Click() {
     DeleteRow(StringGrid1->Table());
-    announcer_->Announce(TAnnouncer::RowCount(StringGrid1->Table().RowCount() - 1));
+    announcer_->Announce(TAnnouncer::RowCount(StringGrid1->model()->rowCount()));
 }
 
 void TForm1::Button3Click() {
@@ -122,7 +123,7 @@ void TForm1::Button3Click() {
 
 void TForm1::Button4Click() {
     FillTable(StringGrid1->Table());
-    announcer_->Announce(TAnnouncer::TableFilled(StringGrid1->Table().RowCount() - 1));
+    announcer_->Announce(TAnnouncer::TableFilled(StringGrid1->model()->rowCount()));
 }
 
 void TForm1::FocusNextPart() {
