@@ -8,7 +8,7 @@ import time
 
 import desktop
 from desktop import BOX_TITLE, MAIN_TITLE
-from x11_test import box_drawn, frame_geometry
+from x11_test import active, box_drawn, frame_geometry, shown_windows
 
 SCREEN = (1366, 768)
 SCALE = 2
@@ -26,13 +26,9 @@ def main(executable):
         session.use_accessibility_bus()
         import accessible as a11y
 
-        def xdotool(*args):
-            return session.output(["xdotool", *args]).split()
-
-        main_window = int(desktop.wait_for("the main window on the screen", lambda: xdotool(
-            "search", "--onlyvisible", "--name", "^" + MAIN_TITLE + "$"))[0])
-        desktop.wait_for("the main window to be active",
-                         lambda: xdotool("getactivewindow") == [str(main_window)])
+        main_window = desktop.wait_for("the main window on the screen",
+                                       lambda: shown_windows(session, MAIN_TITLE))[0]
+        desktop.wait_for("the main window to be active", lambda: active(session, main_window))
         window = a11y.window(MAIN_TITLE)
         a11y.press(a11y.find(window, ["push button"], "Заполнить таблицу"))
         # The price field, right of the type field, filled through AT-SPI: the box is what
@@ -43,8 +39,8 @@ def main(executable):
         desktop.wait_for("the price in its field", lambda: a11y.text(price) == PRICE)
         a11y.press(a11y.find(window, ["push button"], "Найти"))
 
-        box = int(desktop.wait_for("the error box on the screen", lambda: xdotool(
-            "search", "--onlyvisible", "--name", "^" + BOX_TITLE + "$"))[0])
+        box = desktop.wait_for("the error box on the screen",
+                               lambda: shown_windows(session, BOX_TITLE))[0]
         desktop.wait_for("the error box drawn", lambda: box_drawn(session, box), timeout=5)
         left, top, width, height = frame_geometry(session, box)
         assert left >= 0 and top >= 0 and left + width <= SCREEN[0] and \
@@ -58,8 +54,7 @@ def main(executable):
             head.startswith("'ЖЖЖ") and tail.endswith("ЖЖ' is not a valid integer value."), \
             (head[:40], tail[-40:])
         session.run(["xdotool", "key", "Return"])
-        desktop.wait_for("the error box to close", lambda: not xdotool(
-            "search", "--onlyvisible", "--name", "^" + BOX_TITLE + "$"))
+        desktop.wait_for("the error box to close", lambda: not shown_windows(session, BOX_TITLE))
         session.run(["xdotool", "key", "alt+F4"])
         desktop.expect_exit_on_close(program)
         output = session.program_output()

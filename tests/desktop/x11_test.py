@@ -32,9 +32,6 @@ def main(executable, manager="openbox"):
         session.use_accessibility_bus()
         import accessible as a11y
 
-        def xdotool(*args):
-            return session.output(["xdotool", *args]).split()
-
         def click_at(x, y):
             # Not --sync: it waits for a motion that never comes when the pointer is there.
             session.run(["xdotool", "mousemove", str(x), str(y), "click", "1"])
@@ -51,10 +48,9 @@ def main(executable, manager="openbox"):
             session.run(["xdotool", "type", "--delay", "60", text])
             time.sleep(0.15)
 
-        main_window = int(desktop.wait_for("the main window on the screen", lambda: xdotool(
-            "search", "--onlyvisible", "--name", "^" + MAIN_TITLE + "$"))[0])
-        desktop.wait_for("the main window to be active",
-                         lambda: xdotool("getactivewindow") == [str(main_window)])
+        main_window = desktop.wait_for("the main window on the screen",
+                                       lambda: shown_windows(session, MAIN_TITLE))[0]
+        desktop.wait_for("the main window to be active", lambda: active(session, main_window))
         # The first window after the window manager started: once it is framed, the frame
         # stands where the form was designed, as large as designed.
         desktop.wait_for(f"the frame at {DESIGNED_FRAME}",
@@ -131,8 +127,8 @@ def main(executable, manager="openbox"):
         type_text("много")
         key("Return")
         click(buttons["Найти"])
-        box = int(desktop.wait_for("the error box on the screen", lambda: xdotool(
-            "search", "--onlyvisible", "--name", "^" + BOX_TITLE + "$"))[0])
+        box = desktop.wait_for("the error box on the screen",
+                               lambda: shown_windows(session, BOX_TITLE))[0]
         transient = session.output(["xprop", "-id", str(box), "WM_TRANSIENT_FOR"])
         assert transient.split()[-1:] == [hex(main_window)], \
             f"the error box belongs to the main window: {transient!r}"
@@ -143,8 +139,7 @@ def main(executable, manager="openbox"):
             main_y <= box_centre[1] <= main_y + main_height, \
             f"the error box {box_x, box_y, box_width, box_height} over the window " \
             f"{main_x, main_y, main_width, main_height}"
-        desktop.wait_for("the error box to be active",
-                         lambda: xdotool("getactivewindow") == [str(box)])
+        desktop.wait_for("the error box to be active", lambda: active(session, box))
         # It asks for a title bar with only a close button, and no window manager offers to
         # maximise it (openbox and kwin_x11 still offer to minimise a dialog).
         motif = session.output(["xprop", "-id", str(box), "_MOTIF_WM_HINTS"])
@@ -162,10 +157,9 @@ def main(executable, manager="openbox"):
         assert result_lines("error-box") == [], "the result list stays empty"
 
         key("Return")
-        desktop.wait_for("the error box to close", lambda: not xdotool(
-            "search", "--onlyvisible", "--name", "^" + BOX_TITLE + "$"))
+        desktop.wait_for("the error box to close", lambda: not shown_windows(session, BOX_TITLE))
         desktop.wait_for("the main window to be active again",
-                         lambda: xdotool("getactivewindow") == [str(main_window)])
+                         lambda: active(session, main_window))
         desktop.wait_for("the focus back on «Найти»",
                          lambda: a11y.is_focused(buttons["Найти"]), timeout=5)
         session.screenshot("after-error")
@@ -218,6 +212,17 @@ def main(executable, manager="openbox"):
     print(f"ok under {manager}: the frame where designed, fill, add rows, typed search, the "
           "error box drawn over the window, Enter, focus, copy and paste through the X "
           "clipboard, close")
+
+
+def shown_windows(session, title):
+    """The X ids of the windows on the screen titled exactly `title`."""
+    return [int(window) for window in session.output(
+        ["xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"]).split()]
+
+
+def active(session, window):
+    """Whether `window` is the active window, the one with the keyboard."""
+    return session.output(["xdotool", "getactivewindow"]).split() == [str(window)]
 
 
 def box_drawn(session, box):
