@@ -1,5 +1,6 @@
-"""The program on real display servers: Xvfb with openbox or kwin_x11, or weston, each with a private
-session bus and an accessibility bus, all started by the test and stopped by their process ids.
+"""The program on real display servers: Xvfb with openbox or kwin_x11, or weston, each with a
+private session bus and an accessibility bus, all started by the test and stopped by their
+process ids.
 
 Every server gets a name of its own (Xvfb picks a free display number itself, weston's socket
 is named after this process), so tests may run side by side with each other and with a desktop.
