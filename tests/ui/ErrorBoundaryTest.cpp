@@ -14,7 +14,6 @@
 #include "tests/ui/ErrorBoxWatcher.h"
 #include "tests/ui/FormDriver.h"
 #include "tests/ui/UserInput.h"
-#include "ui/Application.h"
 
 #if !defined(__SANITIZE_ADDRESS__)
 
