@@ -11,46 +11,35 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <optional>
-#include <stdexcept>
 #include <string>
-#include <string_view>
 #include <vector>
 
+#include "bench/ClipboardRuns.h"
 #include "bench/SqliteTextTable.h"
 #include "bench/TableGenerator.h"
 #include "bench/TimedRuns.h"
-#include "catalog/Conversions.h"
 #include "catalog/PrinterTable.h"
 #include "catalog/TableText.h"
 
 namespace {
-
-constexpr std::uint64_t kSeed = 0x5EED'2024'0001;
 
 struct TFigures {
     int rows = 0;
     double paste = 0, sqliteLoad = 0, copy = 0, sqliteSelect = 0, copyWithHtml = 0;
 };
 
-[[noreturn]] void Mismatch(const char* what, int rows) {
-    std::fprintf(stderr, "%d rows: %s differ\n", rows, what);
-    std::exit(EXIT_FAILURE);
-}
-
 TFigures Measure(int rows) {
-    const int repetitions = rows >= 1'000'000 ? 3 : 5;
+    const int repetitions = Repetitions(rows);
     TFigures figures{rows};
     const TCellRange all{0, 1, kPrinterColumnCount - 1, rows};
     std::string text;
     {
         TPrinterTable source;
-        TTableGenerator(kSeed).Fill(source, rows);
+        TTableGenerator(kCatalogueSeed).Fill(source, rows);
         text = CellsAsText(source, all);
         // Copying: ours and SQLite's over the same rows, giving the same text.
         TSqliteTextTable db;
         db.Load(text);
-        if (db.Select(1, rows) != text) Mismatch("SQLite's SELECT and CellsAsText", rows);
         const auto nothing = [] {};
         figures.copy = MedianSeconds(
             repetitions, nothing, [&] { benchmark::DoNotOptimize(CellsAsText(source, all)); },
@@ -62,8 +51,7 @@ TFigures Measure(int rows) {
                 benchmark::DoNotOptimize(CellsAsHtml(source, all));
             },
             nothing);
-        figures.sqliteSelect = MedianSeconds(
-            repetitions, nothing, [&] { benchmark::DoNotOptimize(db.Select(1, rows)); }, nothing);
+        figures.sqliteSelect = SqliteSelectSeconds(db, text, rows, repetitions);
     }
 
     // Pasting: into a fresh table from its first data cell, against a fresh database.
@@ -77,13 +65,10 @@ TFigures Measure(int rows) {
         [&] { PasteText(*table, 0, 1, text); },
         [&] {
             if (table->RowCount() != rows + 1 || CellsAsText(*table, all) != text)
-                Mismatch("the pasted table and its text", rows);
+                Mismatch(rows, "the pasted table and its text differ");
             table.reset();
         });
-    std::unique_ptr<TSqliteTextTable> db;
-    figures.sqliteLoad = MedianSeconds(
-        repetitions, [&] { db = std::make_unique<TSqliteTextTable>(); }, [&] { db->Load(text); },
-        [&] { db.reset(); });
+    figures.sqliteLoad = SqliteLoadSeconds(text, repetitions);
     std::printf("%d rows: %.1f MB of text\n", rows, static_cast<double>(text.size()) / 1e6);
     std::fflush(stdout);
     return figures;
@@ -96,13 +81,8 @@ const char* Verdict(bool met) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<int> sizes = {100'000, 1'000'000};
     try {
-        for (int i = 1; i < argc; ++i) {
-            const std::string_view arg = argv[i];
-            if (!arg.starts_with("--rows=")) throw std::invalid_argument("unknown option");
-            sizes = ParseSizes(arg.substr(7));
-        }
+        const std::vector<int> sizes = ClipboardSizes(argc, argv);
         std::vector<TFigures> all;
         for (const int rows : sizes) all.push_back(Measure(rows));
 

@@ -40,7 +40,6 @@
 
 namespace {
 
-constexpr std::uint64_t kSeed = 0x5EED'2024'0001;
 constexpr int kBigTable = 1'000'000;
 constexpr int kSmallestFreshTable = 100'000;
 constexpr int kNameCol = ColumnIndex(TPrinterColumn::Name);
@@ -152,7 +151,7 @@ void CheckSame(TCase& c, const TQuestion& question, const char* when) {
 }
 
 std::unique_ptr<TCase> BuildCase(int rows) {
-    const TTableGenerator generator(kSeed);
+    const TTableGenerator generator(kCatalogueSeed);
     auto c = std::make_unique<TCase>();
     c->rows = rows;
     ReleaseSnapshot();  // the last size's snapshot must not count
@@ -427,7 +426,7 @@ double Median(std::vector<double> values) {
 //   search_bench --fresh-child ours|sqlite <rows> <type> <maximum price> <matches>
 int RunFreshChild(std::string_view side, int rows, const std::string& type,
                   const std::string& maxPrice, int matches) {
-    const TTableGenerator generator(kSeed);
+    const TTableGenerator generator(kCatalogueSeed);
     const std::size_t before = ResidentBytes();
     std::unique_ptr<TPrinterTable> table;
     std::unique_ptr<TSqlitePrinterDb> db;

@@ -10,6 +10,10 @@
 #include "catalog/PrinterSearch.h"
 #include "catalog/PrinterTable.h"
 
+// The seed of the catalogue that every benchmark generates, so that all of them measure the
+// same rows.
+inline constexpr std::uint64_t kCatalogueSeed = 0x5EED'2024'0001;
+
 class TTableGenerator {
 public:
     static constexpr std::array<std::string_view, 5> kTypes = {

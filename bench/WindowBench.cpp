@@ -29,7 +29,6 @@
 
 namespace {
 
-constexpr std::uint64_t kSeed = 0x5EED'2024'0001;
 constexpr int kRows = 1'000'000;
 constexpr int kWantedMatches = 100'000;
 const std::string kType = "Лазерный";
@@ -136,7 +135,7 @@ int main(int argc, char** argv) {
     int count = static_cast<int>(args.size());
     benchmark::Initialize(&count, args.data());
 
-    const TTableGenerator generator(kSeed);
+    const TTableGenerator generator(kCatalogueSeed);
     TWindow built;
     window = &built;
     generator.Fill(built.form.StringGrid1->Table(), kRows);

@@ -6,23 +6,19 @@
 //
 // Own option: --rows=N[,N...] picks the table sizes (default 100000,1000000).
 
-#include <benchmark/benchmark.h>
-
 #include <QApplication>
 #include <QClipboard>
 #include <QTest>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <stdexcept>
 #include <string>
-#include <string_view>
 #include <vector>
 
+#include "bench/ClipboardRuns.h"
 #include "bench/SqliteTextTable.h"
 #include "bench/TableGenerator.h"
 #include "bench/TimedRuns.h"
-#include "catalog/Conversions.h"
 #include "catalog/PrinterTable.h"
 #include "catalog/TableText.h"
 #include "ui/Application.h"
@@ -31,8 +27,6 @@
 #include "ui/Unit1.h"
 
 namespace {
-
-constexpr std::uint64_t kSeed = 0x5EED'2024'0001;
 
 // Lets the window repaint what the last step changed, as the message loop would.
 void Repaint() {
@@ -44,19 +38,14 @@ struct TFigures {
     double paste = 0, sqliteLoad = 0, copy = 0, sqliteSelect = 0;
 };
 
-[[noreturn]] void Mismatch(const char* what, int rows) {
-    std::fprintf(stderr, "%d rows: %s\n", rows, what);
-    std::exit(EXIT_FAILURE);
-}
-
 TFigures Measure(int rows) {
-    const int repetitions = rows >= 1'000'000 ? 3 : 5;
+    const int repetitions = Repetitions(rows);
     TFigures figures{rows};
     const TCellRange all{0, 1, kPrinterColumnCount - 1, rows};
     std::string text;
     {
         TPrinterTable source;
-        TTableGenerator(kSeed).Fill(source, rows);
+        TTableGenerator(kCatalogueSeed).Fill(source, rows);
         text = CellsAsText(source, all);
     }
     QClipboard* clipboard = QGuiApplication::clipboard();
@@ -66,7 +55,7 @@ TFigures Measure(int rows) {
     const auto newForm = [&] {
         form = std::make_unique<TForm1>();
         form->show();
-        if (!QTest::qWaitForWindowExposed(form.get())) Mismatch("no window", rows);
+        if (!QTest::qWaitForWindowExposed(form.get())) Mismatch(rows, "no window");
         form->StringGrid1->setFocus();
     };
     figures.paste = MedianSeconds(
@@ -82,7 +71,7 @@ TFigures Measure(int rows) {
         [&] {
             if (form->StringGrid1->Table().RowCount() != rows + 1 ||
                 CellsAsText(form->StringGrid1->Table(), all) != text)
-                Mismatch("the pasted table differs from its text", rows);
+                Mismatch(rows, "the pasted table differs from its text");
             form.reset();
         });
 
@@ -97,34 +86,23 @@ TFigures Measure(int rows) {
             Repaint();
         },
         [&] {
-            if (clipboard->text() != clipboardText) Mismatch("the copied text differs", rows);
+            if (clipboard->text() != clipboardText) Mismatch(rows, "the copied text differs");
         });
     form.reset();
 
-    std::unique_ptr<TSqliteTextTable> db;
-    figures.sqliteLoad = MedianSeconds(
-        repetitions, [&] { db = std::make_unique<TSqliteTextTable>(); }, [&] { db->Load(text); },
-        [&] { db.reset(); });
-    db = std::make_unique<TSqliteTextTable>();
-    db->Load(text);
-    if (db->Select(1, rows) != text) Mismatch("SQLite's SELECT differs from the text", rows);
-    const auto nothing = [] {};
-    figures.sqliteSelect = MedianSeconds(
-        repetitions, nothing, [&] { benchmark::DoNotOptimize(db->Select(1, rows)); }, nothing);
+    figures.sqliteLoad = SqliteLoadSeconds(text, repetitions);
+    TSqliteTextTable db;
+    db.Load(text);
+    figures.sqliteSelect = SqliteSelectSeconds(db, text, rows, repetitions);
     return figures;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<int> sizes = {100'000, 1'000'000};
     std::vector<char*> qtArgs = {argv[0]};
     try {
-        for (int i = 1; i < argc; ++i) {
-            const std::string_view arg = argv[i];
-            if (!arg.starts_with("--rows=")) throw std::invalid_argument("unknown option");
-            sizes = ParseSizes(arg.substr(7));
-        }
+        const std::vector<int> sizes = ClipboardSizes(argc, argv);
         int count = 1;
         TApplication app(count, qtArgs.data());
         std::vector<TFigures> all;
