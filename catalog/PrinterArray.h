@@ -16,7 +16,6 @@ public:
     using TPages = std::vector<std::shared_ptr<const TPrinterPage>>;
 
     std::size_t size() const { return size_; }
-    bool empty() const { return size_ == 0; }
     // A copy of slot `slot`'s record. Slot 0, the header's, is never written and reads as an
     // empty record, as does a slot that no search has reached. Throws std::out_of_range from
     // size() on.

@@ -14,8 +14,6 @@ struct TPrinterRow {
     // set; a clear bit means the text is not an integer.
     std::array<std::int32_t, kNumericColumnCount> numbers;
     unsigned parsed = 0;
-
-    std::string_view Text(TPrinterColumn column) const { return texts[ColumnIndex(column)]; }
 };
 
 constexpr int NumericIndex(TPrinterColumn column) {
