@@ -111,11 +111,6 @@ private:
     char* out_;
 };
 
-struct TQuestion {
-    std::string_view type;
-    std::int32_t maximum;
-};
-
 // Calls visit(page, firstRow, from, to) for every block of the data rows of `pages`, rows
 // 1 to `rows` - 1; `page` is null where no row of the block was ever written.
 template <typename Visit>
@@ -163,7 +158,7 @@ std::string FindPrinters(const TPrinterTable& table, std::string_view wantedType
         Fail(pages, rows, failed);
     }
     PrinterArray.Take(std::move(pages), static_cast<std::size_t>(rows));
-    const TQuestion question{wantedType, StrToInt(maxPrice)};
+    const std::int32_t maximum = StrToInt(maxPrice);
 
     // The matches are found and measured first, then written into a text allocated once at
     // its full length: growing it as it goes would copy it and touch fresh memory each time.
@@ -177,7 +172,6 @@ std::string FindPrinters(const TPrinterTable& table, std::string_view wantedType
     // Room for every row: only the part the matches fill is ever touched.
     matches.reserve(static_cast<std::size_t>(rows));
     TLengthCounter counter;
-    const std::int32_t maximum = question.maximum;
     const auto answers = [maximum](std::int32_t, std::int32_t price, std::int32_t quantity) {
         return (quantity > 0) & (price <= maximum);
     };
@@ -186,7 +180,7 @@ std::string FindPrinters(const TPrinterTable& table, std::string_view wantedType
         const std::size_t next = static_cast<std::size_t>(firstRow / kRows) + 1;
         if (next < taken.size() && taken[next]) taken[next]->PrefetchSelection();
         std::array<std::uint8_t, kRows> selected;
-        const int count = page->SelectRows(question.type, from, to, answers, selected);
+        const int count = page->SelectRows(wantedType, from, to, answers, selected);
         for (int i = 0; i < count; ++i) {
             const int row = selected[i];
             // The two texts' lengths come added up: the name's stands for both.
