@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "catalog/PrinterSearch.h"
+#include "catalog/Printer.h"
 #include "catalog/PrinterTable.h"
 
 // The seed of the catalogue that every benchmark generates, so that all of them measure the
