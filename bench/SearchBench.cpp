@@ -413,13 +413,6 @@ std::optional<double> Limit(const TMedianReporter& reporter, const TQuestion& qu
     return reporter.Seconds("limit/" + question.label + "/" + std::to_string(rows));
 }
 
-double Median(std::vector<double> values) {
-    if (values.empty()) return 0;
-    std::sort(values.begin(), values.end());
-    const std::size_t middle = values.size() / 2;
-    return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
-
 // The first search of a fresh process, in a process of its own: it builds the table (or loads
 // SQLite), searches once, and reports the search's seconds and the resident bytes the rows
 // take once it has run, the result text released. Run as

@@ -3,8 +3,16 @@
 #include <algorithm>
 #include <chrono>
 #include <stdexcept>
+#include <utility>
 
 #include "catalog/Conversions.h"
+
+double Median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
 
 double MedianSeconds(int repetitions, const std::function<void()>& prepare,
                      const std::function<void()>& timed, const std::function<void()>& clean) {
@@ -17,8 +25,7 @@ double MedianSeconds(int repetitions, const std::function<void()>& prepare,
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         clean();
     }
-    std::sort(seconds.begin(), seconds.end());
-    return seconds[seconds.size() / 2];
+    return Median(std::move(seconds));
 }
 
 std::vector<int> ParseSizes(std::string_view list) {

@@ -1,11 +1,16 @@
-// Small pieces that the hand-timed benchmarks share: the median time of a step run several
-// times, each run with untimed set-up and clean-up around it, and the `--rows` option's list of
-// table sizes. Google Benchmark's own loop is not used where each run needs a fresh table.
+// Small pieces that the hand-timed benchmarks share: the median of measured values, the median
+// time of a step run several times, each run with untimed set-up and clean-up around it, and the
+// `--rows` option's list of table sizes. Google Benchmark's own loop is not used where each run
+// needs a fresh table.
 #pragma once
 
 #include <functional>
 #include <string_view>
 #include <vector>
+
+// The middle value of `values`, or the mean of the two middle ones when their number is even;
+// 0 when there are none.
+double Median(std::vector<double> values);
 
 // The median, in seconds, of `repetitions` runs of `timed`, each after an untimed `prepare` and
 // followed by an untimed `clean`.
