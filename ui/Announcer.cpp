@@ -178,13 +178,13 @@ void TAnnouncer::AnnounceSelection() {
                    ? Selection(selection.front().height(), selection.front().width())
                    : SelectedCells(cells);
     }
-    // A selection back to one cell is the cell that a screen reader speaks anyway; only
-    // a change of what is selected by the user's keys is told.
     const QString last = std::exchange(lastSelection_, text);
     if (!later_.isEmpty()) {
         Announce(std::exchange(later_, QString()));
         return;
     }
+    // A selection back to one cell is the cell that a screen reader speaks anyway; only
+    // a change of what is selected by the user's keys is told.
     if (text.isEmpty() || text == last || !view.hasFocus()) return;
     Announce(text);
 }
