@@ -42,8 +42,9 @@ struct TCellRange {
 
 // Told of every change to a table, so that a view can follow it. RowCountAboutToChange comes
 // before RowCount changes and RowCountChanged after it; the others come after the change.
-// CellsChanged stands for the cells written while a TPrinterTable::TBatch was open: one call
-// for the rectangle that holds them all, instead of one CellChanged each.
+// CellsChanged stands for more than one cell at once, those of one SetCells or all those
+// written while a TPrinterTable::TBatch was open: one call for the rectangle that holds them,
+// instead of one CellChanged each.
 class TTableObserver {
 public:
     virtual void RowCountAboutToChange(int oldCount, int newCount) = 0;
@@ -85,8 +86,9 @@ public:
     void SetCells(int firstCol, int row, std::span<const std::string_view> texts);
 
     // Writes many cells at once, as a paste does: while a batch is open, the observer hears of
-    // the cells written only when the batch closes, in one CellsChanged. Changes of RowCount
-    // and widths are told at once, as always. Batches may nest; the outermost one tells.
+    // the cells written only when the batch closes, in one call for all of them (CellChanged
+    // when they are one cell, CellsChanged otherwise). Changes of RowCount and widths are told
+    // at once, as always. Batches may nest; the outermost one tells.
     class TBatch {
     public:
         explicit TBatch(TPrinterTable& table) : table_(table) { ++table_.batchDepth_; }
