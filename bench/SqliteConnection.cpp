@@ -35,3 +35,12 @@ sqlite3_stmt* TSqliteConnection::Prepare(const char* sql) {
 void TSqliteConnection::Fail(const char* what) const {
     throw std::runtime_error(std::string("sqlite: ") + what + ": " + sqlite3_errmsg(db_));
 }
+
+void BindText(sqlite3_stmt* statement, int index, std::string_view text) {
+    sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+}
+
+std::string_view ColumnText(sqlite3_stmt* statement, int column) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+    return {text, static_cast<std::size_t>(sqlite3_column_bytes(statement, column))};
+}

@@ -16,15 +16,6 @@ constexpr const char* kSearch =
     "SELECT rowid, name, manufacturer, speed, price FROM printers "
     "WHERE type = ? AND quantity > 0 AND price <= ? ORDER BY rowid";
 
-std::string_view ColumnText(sqlite3_stmt* statement, int column) {
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
-    return {text, static_cast<std::size_t>(sqlite3_column_bytes(statement, column))};
-}
-
-void BindText(sqlite3_stmt* statement, int index, std::string_view text) {
-    sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
-}
-
 }  // namespace
 
 TSqlitePrinterDb::TSqlitePrinterDb(const TTableGenerator& generator, int rows) {

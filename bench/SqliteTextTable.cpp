@@ -53,8 +53,7 @@ void TSqliteTextTable::Load(std::string_view text) {
             if (number) {
                 sqlite3_bind_int(insert_, col + 2, *number);
             } else {
-                sqlite3_bind_text(insert_, col + 2, cell.data(), static_cast<int>(cell.size()),
-                                  SQLITE_STATIC);
+                BindText(insert_, col + 2, cell);
             }
         }
         if (sqlite3_step(insert_) != SQLITE_DONE) db_.Fail("insert");
@@ -68,10 +67,7 @@ std::string TSqliteTextTable::Select(int firstRow, int lastRow) {
     sqlite3_bind_int(select_, 1, firstRow);
     sqlite3_bind_int(select_, 2, lastRow);
     int step;
-    while ((step = sqlite3_step(select_)) == SQLITE_ROW) {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(select_, 0));
-        out.append(text, static_cast<std::size_t>(sqlite3_column_bytes(select_, 0)));
-    }
+    while ((step = sqlite3_step(select_)) == SQLITE_ROW) out.append(ColumnText(select_, 0));
     if (step != SQLITE_DONE) db_.Fail("select");
     sqlite3_reset(select_);
     return out;
