@@ -74,10 +74,6 @@ TFigures Measure(int rows) {
     return figures;
 }
 
-const char* Verdict(bool met) {
-    return met ? "met" : "NOT MET";
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {

@@ -381,10 +381,6 @@ void RegisterCase(TCase& c) {
     }
 }
 
-const char* Verdict(bool met) {
-    return met ? "met" : "NOT MET";
-}
-
 std::string Thousands(long long value) {
     const std::string digits = std::to_string(value);
     std::string grouped;

@@ -39,3 +39,7 @@ std::vector<int> ParseSizes(std::string_view list) {
     }
     return sizes;
 }
+
+const char* Verdict(bool met) {
+    return met ? "met" : "NOT MET";
+}

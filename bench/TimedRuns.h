@@ -1,7 +1,7 @@
 // Small pieces that the hand-timed benchmarks share: the median of measured values, the median
-// time of a step run several times, each run with untimed set-up and clean-up around it, and the
-// `--rows` option's list of table sizes. Google Benchmark's own loop is not used where each run
-// needs a fresh table.
+// time of a step run several times, each run with untimed set-up and clean-up around it, the
+// `--rows` option's list of table sizes, and the word a summary gives a target. Google
+// Benchmark's own loop is not used where each run needs a fresh table.
 #pragma once
 
 #include <functional>
@@ -21,3 +21,6 @@ double MedianSeconds(int repetitions, const std::function<void()>& prepare,
 // Throws std::invalid_argument for a count below 1, and the conversion error for one that is not
 // a number.
 std::vector<int> ParseSizes(std::string_view list);
+
+// "met", or "NOT MET" so that a missed target stands out in a summary.
+const char* Verdict(bool met);

@@ -121,7 +121,7 @@ int main(int argc, char** argv) {
                         f.sqliteLoad * 1e3, paste, f.copy * 1e3, f.sqliteSelect * 1e3, copy);
         }
         std::printf("\nThe window's paste and copy at most SQLite's time at every size: %s\n",
-                    met ? "met" : "NOT MET");
+                    Verdict(met));
     } catch (const std::exception& error) {
         std::fprintf(stderr, "%s\n", error.what());
         return EXIT_FAILURE;
