@@ -1,12 +1,14 @@
 #include "catalog/PrinterTable.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <limits>
 #include <stdexcept>
 #include <string>
 
 #include "catalog/PrinterPage.h"
 #include "catalog/PrinterRow.h"
+#include "catalog/TableRecord.h"
 
 namespace {
 
@@ -40,6 +42,7 @@ void TPrinterTable::SetRowCount(int rows) {
     }
     if (rows == rowCount_) return;
     const int old = rowCount_;
+    if (record_) record_->SettingRowCount(old);
     if (observer_) observer_->RowCountAboutToChange(old, rows);
     rowCount_ = rows;
     if (observer_) observer_->RowCountChanged(old, rows);
@@ -104,8 +107,123 @@ void TPrinterTable::SetCells(int firstCol, int row, std::span<const std::string_
     const bool allEmpty =
         std::all_of(texts.begin(), texts.end(), [](std::string_view text) { return text.empty(); });
     if (allEmpty && !FindPage(row)) return;
+    if (record_) record_->Writing(*this, firstCol, lastCol, row);
     PageFor(row).SetCells(row % kRowsPerPage, firstCol, texts);
     Changed(TCellRange{firstCol, row, lastCol, row});
+}
+
+bool TPrinterTable::HasText(const TPrinterPage& page, int rowInPage, int firstCol, int lastCol) {
+    for (int col = firstCol; col <= lastCol; ++col) {
+        if (!page.Cell(rowInPage, col).empty()) return true;
+    }
+    return false;
+}
+
+void TPrinterTable::ClearCells(const TCellRange& cells) {
+    if (cells.Empty()) return;
+    CheckCell(cells.firstCol, cells.firstRow);
+    CheckCell(cells.lastCol, cells.lastRow);
+    const bool wholeRows = cells.firstCol == 0 && cells.lastCol == kPrinterColumnCount - 1;
+    const std::array<std::string_view, kPrinterColumnCount> empty{};
+    const std::span emptyTexts(empty.data(), static_cast<std::size_t>(cells.ColCount()));
+    const TBatch batch(*this);
+    auto it = pages_.lower_bound(cells.firstRow / kRowsPerPage);
+    while (it != pages_.end() && it->first <= cells.lastRow / kRowsPerPage) {
+        const std::int64_t pageStart = std::int64_t{it->first} * kRowsPerPage;
+        const int first = static_cast<int>(std::max<std::int64_t>(cells.firstRow, pageStart));
+        const int last =
+            static_cast<int>(std::min<std::int64_t>(cells.lastRow, pageStart + kRowsPerPage - 1));
+        const TPrinterPage& page = *it->second;
+        if (wholeRows && first == pageStart && last == pageStart + kRowsPerPage - 1) {
+            for (int row = first; record_ && row <= last; ++row) {
+                if (HasText(page, row % kRowsPerPage, 0, kPrinterColumnCount - 1))
+                    record_->Writing(*this, 0, kPrinterColumnCount - 1, row);
+            }
+            it = pages_.erase(it);
+            cachedPageIndex_ = -1;
+            Changed(TCellRange{0, first, kPrinterColumnCount - 1, last});
+            continue;
+        }
+        for (int row = first; row <= last; ++row) {
+            // SetCells may put a copy of the page in its place; the row is read from the map.
+            if (HasText(*it->second, row % kRowsPerPage, cells.firstCol, cells.lastCol))
+                SetCells(cells.firstCol, row, emptyTexts);
+        }
+        ++it;
+    }
+}
+
+void TPrinterTable::ShiftRows(int keepBelow, int from, int by) {
+    std::map<int, std::shared_ptr<TPrinterPage>> shifted;
+    auto it = pages_.begin();
+    for (; it != pages_.end() && it->first < keepBelow / kRowsPerPage; ++it)
+        shifted.emplace(it->first, std::move(it->second));
+    TPrinterRow texts;
+    for (; it != pages_.end(); ++it) {
+        const TPrinterPage& page = *it->second;
+        for (int i = 0; i < kRowsPerPage; ++i) {
+            const std::int64_t row = std::int64_t{it->first} * kRowsPerPage + i;
+            if (row >= keepBelow && row < from) continue;
+            const std::int64_t to = row < keepBelow ? row : row + by;
+            if (to > std::numeric_limits<int>::max()) break;
+            if (!HasText(page, i, 0, kPrinterColumnCount - 1)) continue;
+            page.ReadRow(i, texts);
+            auto& target = shifted[static_cast<int>(to / kRowsPerPage)];
+            if (!target) target = std::make_shared<TPrinterPage>();
+            target->SetCells(static_cast<int>(to % kRowsPerPage), 0, texts.texts);
+        }
+    }
+    pages_ = std::move(shifted);
+    cachedPageIndex_ = -1;
+}
+
+void TPrinterTable::InsertRows(int row, int count) {
+    if (row < FixedRows() || row > rowCount_ || count < 1 ||
+        count > std::numeric_limits<int>::max() - rowCount_) {
+        throw std::out_of_range("printer table: can't insert " + std::to_string(count) +
+                                " rows at row " + std::to_string(row) + " of " +
+                                std::to_string(rowCount_));
+    }
+    if (observer_) observer_->RowsAboutToBeInserted(row, count);
+    ShiftRows(row, row, count);
+    rowCount_ += count;
+    if (record_) record_->Inserted(row, count);
+    if (observer_) observer_->RowsInserted(row, count);
+}
+
+void TPrinterTable::RemoveRows(int row, int count) {
+    if (row < FixedRows() || count < 1 || count > rowCount_ - row) {
+        throw std::out_of_range("printer table: can't remove " + std::to_string(count) +
+                                " rows at row " + std::to_string(row) + " of " +
+                                std::to_string(rowCount_));
+    }
+    if (record_) {
+        const int last = row + count - 1;
+        for (auto it = pages_.lower_bound(row / kRowsPerPage);
+             it != pages_.end() && it->first <= last / kRowsPerPage; ++it) {
+            const int pageStart = it->first * kRowsPerPage;
+            for (int r = std::max(row, pageStart);
+                 r <= std::min(last, pageStart + kRowsPerPage - 1); ++r) {
+                if (HasText(*it->second, r - pageStart, 0, kPrinterColumnCount - 1))
+                    record_->Writing(*this, 0, kPrinterColumnCount - 1, r);
+            }
+        }
+    }
+    if (observer_) observer_->RowsAboutToBeRemoved(row, count);
+    ShiftRows(row, row + count, -count);
+    rowCount_ -= count;
+    if (record_) record_->Removed(row, count);
+    if (observer_) observer_->RowsRemoved(row, count);
+}
+
+TPrinterTable::TRecording::TRecording(TPrinterTable& table, TTableRecord& record)
+    : table_(table), outer_(table.record_) {
+    table.record_ = &record;
+}
+
+TPrinterTable::TRecording::~TRecording() {
+    table_.record_->Finish();
+    table_.record_ = outer_;
 }
 
 void TPrinterTable::Changed(const TCellRange& cells) {

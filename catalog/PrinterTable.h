@@ -22,6 +22,7 @@
 
 class TPrinterPage;
 struct TPrinterRow;
+class TTableRecord;
 
 // FillTable writes its sample printers into rows 1 to kSampleRowCount.
 inline constexpr int kSampleRowCount = 5;
@@ -44,11 +45,16 @@ struct TCellRange {
 // before RowCount changes and RowCountChanged after it; the others come after the change.
 // CellsChanged stands for more than one cell at once, those of one SetCells or all those
 // written while a TPrinterTable::TBatch was open: one call for the rectangle that holds them,
-// instead of one CellChanged each.
+// instead of one CellChanged each. RowsAboutToBeInserted and RowsAboutToBeRemoved come before
+// InsertRows and RemoveRows change the table, RowsInserted and RowsRemoved after.
 class TTableObserver {
 public:
     virtual void RowCountAboutToChange(int oldCount, int newCount) = 0;
     virtual void RowCountChanged(int oldCount, int newCount) = 0;
+    virtual void RowsAboutToBeInserted(int row, int count) = 0;
+    virtual void RowsInserted(int row, int count) = 0;
+    virtual void RowsAboutToBeRemoved(int row, int count) = 0;
+    virtual void RowsRemoved(int row, int count) = 0;
     virtual void CellChanged(int col, int row) = 0;
     virtual void CellsChanged(const TCellRange& cells) = 0;
     virtual void ColWidthChanged(int col) = 0;
@@ -84,6 +90,20 @@ public:
     // SetCell for texts[i] into column firstCol + i of `row`, the row's cells rewritten once for
     // all of them. The columns must lie within 0..5.
     void SetCells(int firstCol, int row, std::span<const std::string_view> texts);
+    // Empties the cells, within RowCount or beyond it; rows with nothing written cost nothing,
+    // and a block of rows emptied whole is dropped at once. Same errors as Cell for its corners.
+    void ClearCells(const TCellRange& cells);
+
+    // Inserts `count` empty rows before `row`, 1 to RowCount (RowCount appends them): every row
+    // from `row` on, the texts kept beyond RowCount included, moves down by `count`, and
+    // RowCount grows by `count`. Texts that would move past the largest row number are dropped.
+    // Throws std::out_of_range for such a `row` or a `count` below 1 or past the largest int.
+    void InsertRows(int row, int count);
+    // Removes rows `row` to `row` + `count` - 1, all within 1..RowCount - 1, and their texts:
+    // every row below them, the texts kept beyond RowCount included, moves up by `count`, and
+    // RowCount falls by `count`. So the row that AddRow would show next is the same as before.
+    // Throws std::out_of_range for rows outside that range or a `count` below 1.
+    void RemoveRows(int row, int count);
 
     // Writes many cells at once, as a paste does: while a batch is open, the observer hears of
     // the cells written only when the batch closes, in one call for all of them (CellChanged
@@ -98,6 +118,20 @@ public:
 
     private:
         TPrinterTable& table_;
+    };
+
+    // Records every change into `record` while it lasts, what each change overwrote; the one
+    // opened last records, and the one it hid records again once it closes.
+    class TRecording {
+    public:
+        TRecording(TPrinterTable& table, TTableRecord& record);
+        ~TRecording();
+        TRecording(const TRecording&) = delete;
+        TRecording& operator=(const TRecording&) = delete;
+
+    private:
+        TPrinterTable& table_;
+        TTableRecord* outer_;
     };
 
     int ColWidth(int col) const;
@@ -119,6 +153,11 @@ private:
     const TPrinterPage* FindPage(int row) const;
     TPrinterPage& PageFor(int row);
     void Changed(const TCellRange& cells);
+    // Every stored row below `keepBelow` stays, those from `keepBelow` to `from` - 1 go, and
+    // those from `from` on move by `by` rows.
+    void ShiftRows(int keepBelow, int from, int by);
+    // Whether columns firstCol to lastCol of the page's row hold any text.
+    static bool HasText(const TPrinterPage& page, int rowInPage, int firstCol, int lastCol);
 
     int rowCount_ = 3;
     std::array<int, kPrinterColumnCount> colWidths_;
@@ -133,6 +172,8 @@ private:
     int batchDepth_ = 0;
     // What the open batch has written so far.
     TCellRange batched_;
+    // Where changes are recorded, if anywhere.
+    TTableRecord* record_ = nullptr;
 };
 
 // Sets each column's width and header text, column 0 to 5 in turn.

@@ -250,7 +250,12 @@ TCellRange PasteText(TPrinterTable& table, int col, int row, std::string_view te
             "вставлено.");
     }
 
-    if (end > table.RowCount()) table.SetRowCount(static_cast<int>(end));
+    if (end > table.RowCount()) {
+        // The rows added show only what is pasted, not what they held before.
+        table.ClearCells(
+            TCellRange{0, table.RowCount(), kPrinterColumnCount - 1, static_cast<int>(end - 1)});
+        table.SetRowCount(static_cast<int>(end));
+    }
     TPrinterTable::TBatch batch(table);
     int r = row;
     for (TTextRows reader(text); reader.Next(cells); ++r) table.SetCells(col, r, cells);

@@ -43,9 +43,9 @@ std::string CellsAsHtml(const TPrinterTable& table, const TCellRange& cells);
 //    next tab or line break, are kept as they are. A quote that never closes quotes nothing:
 //    that cell is read as plain text, its quote included.
 //  - a row shorter than others leaves the cells to its right as they were.
-// Rows needed beyond RowCount are added at the end, as AddRow adds them, and get the pasted
-// texts; their other columns show what they held before. Returns the cells written (empty for
-// the empty text). The observer hears of the rows first, then of all the cells at once.
+// Rows needed beyond RowCount are added at the end and hold only the pasted texts: whatever
+// they kept from before is emptied first. Returns the cells written (empty for the empty text).
+// The observer hears of the rows first, then of all the cells at once.
 //
 // Throws EPasteError and changes nothing when a row of the text has more cells than there are
 // columns from `col` to the last, or when the rows would pass the largest int. Throws

@@ -104,6 +104,24 @@ void TPrinterTableModel::RowCountChanged(int, int) {
     pending_ = TPendingChange::None;
 }
 
+void TPrinterTableModel::RowsAboutToBeInserted(int row, int count) {
+    const int first = row - table_.FixedRows();
+    beginInsertRows(QModelIndex(), first, first + count - 1);
+}
+
+void TPrinterTableModel::RowsInserted(int, int) {
+    endInsertRows();
+}
+
+void TPrinterTableModel::RowsAboutToBeRemoved(int row, int count) {
+    const int first = row - table_.FixedRows();
+    beginRemoveRows(QModelIndex(), first, first + count - 1);
+}
+
+void TPrinterTableModel::RowsRemoved(int, int) {
+    endRemoveRows();
+}
+
 void TPrinterTableModel::CellChanged(int col, int row) {
     CellsChanged(TCellRange{col, row, col, row});
 }

@@ -31,6 +31,10 @@ public:
 private:
     void RowCountAboutToChange(int oldCount, int newCount) override;
     void RowCountChanged(int oldCount, int newCount) override;
+    void RowsAboutToBeInserted(int row, int count) override;
+    void RowsInserted(int row, int count) override;
+    void RowsAboutToBeRemoved(int row, int count) override;
+    void RowsRemoved(int row, int count) override;
     void CellChanged(int col, int row) override;
     void CellsChanged(const TCellRange& cells) override;
     void ColWidthChanged(int col) override;

@@ -33,6 +33,14 @@ struct TRecorder final : TTableObserver {
         events.push_back("rows " + std::to_string(o) + "->" + std::to_string(n) + " at " +
                          std::to_string(table->RowCount()));
     }
+    void RowsAboutToBeInserted(int r, int n) override { Moving("about to insert", r, n); }
+    void RowsInserted(int r, int n) override { Moving("inserted", r, n); }
+    void RowsAboutToBeRemoved(int r, int n) override { Moving("about to remove", r, n); }
+    void RowsRemoved(int r, int n) override { Moving("removed", r, n); }
+    void Moving(const std::string& what, int r, int n) {
+        events.push_back(what + " " + std::to_string(n) + " at " + std::to_string(r) + ", rows " +
+                         std::to_string(table->RowCount()));
+    }
     void CellChanged(int c, int r) override {
         events.push_back("cell " + std::to_string(c) + "," + std::to_string(r) + "=" +
                          std::string(table->Cell(c, r)));
@@ -206,6 +214,88 @@ TEST(PrinterTable, ObserverHearsRowCountChangesAroundTheChange) {
     EXPECT_EQ(recorder.events,
               (std::vector<std::string>{"about 3->4 at 3", "rows 3->4 at 4", "about 4->3 at 4",
                                         "rows 4->3 at 3", "cell 1,9=x"}));
+}
+
+TEST(PrinterTable, RowsInTheMiddleMoveTheRowsBelowAndTheKeptTexts) {
+    // Rows 1 to 5 hold the samples; RowCount 4 keeps rows 4 and 5 out of view, and row 600, in
+    // a later block, is kept far beyond the end.
+    TPrinterTable table;
+    FillTable(table);
+    table.SetRowCount(4);
+    table.SetCell(kNameCol, 600, "far");
+    TRecorder recorder(table);
+
+    table.InsertRows(2, 2);
+    EXPECT_EQ(table.RowCount(), 6);
+    EXPECT_EQ(Row(table, 1), SamplePrinter(kHpRow));
+    EXPECT_EQ(Row(table, 2), TRowTexts{});
+    EXPECT_EQ(Row(table, 3), TRowTexts{});
+    EXPECT_EQ(Row(table, 4), SamplePrinter(kRicohRow));
+    EXPECT_EQ(Row(table, 7), SamplePrinter(kSamsungRow));
+    EXPECT_EQ(table.Cell(kNameCol, 602), "far");
+
+    table.RemoveRows(1, 4);  // the HP row, the two new ones and the RICOH row
+    EXPECT_EQ(table.RowCount(), 2);
+    EXPECT_EQ(Row(table, 1), SamplePrinter(kEpsonRow));
+    EXPECT_EQ(table.Cell(kNameCol, 598), "far");
+    // The rows that AddRow shows next are the kept ones that were next before; the removed rows
+    // never come back.
+    AddRow(table);
+    AddRow(table);
+    EXPECT_EQ(Row(table, 2), SamplePrinter(kCanonRow));
+    EXPECT_EQ(Row(table, 3), SamplePrinter(kSamsungRow));
+    AddRow(table);
+    EXPECT_EQ(Row(table, 4), TRowTexts{});
+
+    EXPECT_EQ(recorder.events,
+              (std::vector<std::string>{"about to insert 2 at 2, rows 4", "inserted 2 at 2, rows 6",
+                                        "about to remove 4 at 1, rows 6", "removed 4 at 1, rows 2",
+                                        "about 2->3 at 2", "rows 2->3 at 3", "about 3->4 at 3",
+                                        "rows 3->4 at 4", "about 4->5 at 4", "rows 4->5 at 5"}));
+}
+
+TEST(PrinterTable, RowsInTheMiddleRefuseBadPlaces) {
+    TPrinterTable table;  // RowCount 3
+    const struct {
+        int line;
+        bool insert;
+        int row, count;
+    } cases[] = {
+        {__LINE__, true, 0, 1},  {__LINE__, true, 4, 1},
+        {__LINE__, true, 1, 0},  {__LINE__, true, 1, std::numeric_limits<int>::max() - 2},
+        {__LINE__, false, 0, 1}, {__LINE__, false, 1, 3},
+        {__LINE__, false, 3, 1}, {__LINE__, false, 1, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        if (c.insert) {
+            EXPECT_THROW(table.InsertRows(c.row, c.count), std::out_of_range);
+        } else {
+            EXPECT_THROW(table.RemoveRows(c.row, c.count), std::out_of_range);
+        }
+        EXPECT_EQ(table.RowCount(), 3);
+    }
+    table.InsertRows(3, 2);  // at RowCount: appended
+    EXPECT_EQ(table.RowCount(), 5);
+    table.RemoveRows(1, 4);  // only the header stays
+    EXPECT_EQ(table.RowCount(), 1);
+}
+
+TEST(PrinterTable, ClearCellsEmptiesOnlyItsRectangle) {
+    TPrinterTable table;
+    FillTable(table);
+    for (int row = 250; row < 800; ++row) table.SetCell(kQuantityCol, row, "q");
+    table.ClearCells(TCellRange{kMakerCol, 2, kTypeCol, 4});
+    table.ClearCells(TCellRange{0, 256, kPrinterColumnCount - 1, 700});  // a whole block and parts
+    EXPECT_EQ(Row(table, 1), SamplePrinter(kHpRow));
+    EXPECT_EQ(table.Cell(kNameCol, 3), SamplePrinter(kEpsonRow)[kNameCol]);
+    EXPECT_EQ(table.Cell(kMakerCol, 3), "");
+    EXPECT_EQ(table.Cell(kTypeCol, 4), "");
+    EXPECT_EQ(table.Cell(kSpeedCol, 4), SamplePrinter(kCanonRow)[kSpeedCol]);
+    EXPECT_EQ(table.Cell(kQuantityCol, 255), "q");
+    EXPECT_EQ(table.Cell(kQuantityCol, 256), "");
+    EXPECT_EQ(table.Cell(kQuantityCol, 700), "");
+    EXPECT_EQ(table.Cell(kQuantityCol, 701), "q");
 }
 
 }  // namespace

@@ -39,6 +39,10 @@ struct TRecorder final : TTableObserver {
         events.push_back("about " + std::to_string(n));
     }
     void RowCountChanged(int, int n) override { events.push_back("rows " + std::to_string(n)); }
+    void RowsAboutToBeInserted(int, int) override {}
+    void RowsInserted(int, int) override {}
+    void RowsAboutToBeRemoved(int, int) override {}
+    void RowsRemoved(int, int) override {}
     void CellChanged(int c, int r) override {
         events.push_back("cell " + std::to_string(c) + "," + std::to_string(r));
     }
@@ -135,9 +139,10 @@ TEST(TableText, CopiedCellsPasteBackByteForByte) {
     EXPECT_EQ(CellsAsText(target, pasted), text);
 }
 
-TEST(TableText, PastePastTheEndAddsRowsThatShowTheirOlderTextsElsewhere) {
+TEST(TableText, RowsAPasteAddsHoldOnlyWhatWasPasted) {
     TPrinterTable table;
     table.SetCell(kNameCol, 3, "hidden before");
+    table.SetCell(kNameCol, 9, "hidden further down");
     TRecorder recorder;
     table.SetObserver(&recorder);
     const TCellRange pasted = PasteText(table, kTypeCol, 2, "a\tb\nc\td\ne\tf\n");
@@ -145,9 +150,11 @@ TEST(TableText, PastePastTheEndAddsRowsThatShowTheirOlderTextsElsewhere) {
     EXPECT_EQ(pasted, (TCellRange{kTypeCol, 2, kSpeedCol, 4}));
     EXPECT_EQ(table.RowCount(), 5);
     EXPECT_EQ(Texts(table, pasted), (TRows{{"a", "b"}, {"c", "d"}, {"e", "f"}}));
-    EXPECT_EQ(table.Cell(kNameCol, 3), "hidden before");
-    // The rows come first, then every cell at once.
-    EXPECT_EQ(recorder.events, (std::vector<std::string>{"about 5", "rows 5", "cells 2,2..3,4"}));
+    EXPECT_EQ(table.Cell(kNameCol, 3), "");
+    EXPECT_EQ(table.Cell(kNameCol, 9), "hidden further down");
+    // The emptied row, still out of view, then the rows, then every pasted cell at once.
+    EXPECT_EQ(recorder.events,
+              (std::vector<std::string>{"cells 0,3..5,3", "about 5", "rows 5", "cells 2,2..3,4"}));
 }
 
 TEST(TableText, ShortRowsLeaveTheRestAsItWas) {

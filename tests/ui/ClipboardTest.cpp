@@ -125,17 +125,23 @@ TEST_F(ClipboardTest, KeysCopyCutPasteAndEmptyTheCells) {
          {kPaste},
          "1\t2\n3\t4\n",
          std::nullopt,
-         {{2, 4, "1"}, {2, 5, "2"}, {3, 4, "3"}, {3, 5, "4"}, {3, 0, "Принтер EPSON L800"}},
+         {{2, 4, "1"},
+          {2, 5, "2"},
+          {3, 4, "3"},
+          {3, 5, "4"},
+          {3, 0, ""},
+          {2, 0, "Принтер RICOH SP 100"}},
          4,
          {}},
-        // Past the end: rows are added, and the samples out of view show in their other cells.
+        // Past the end: rows are added, holding only what was pasted; the samples kept out of
+        // view there are gone from their other cells.
         {__LINE__,
          2,
          0,
          {kPaste},
          "a\r\nb\r\nc\r\nd\r\n",
          std::nullopt,
-         {{2, 0, "a"}, {5, 0, "d"}, {5, 1, "SAMSUNG"}},
+         {{2, 0, "a"}, {5, 0, "d"}, {5, 1, ""}},
          6,
          {}},
         // A selection pastes at its top left.

@@ -1,0 +1,118 @@
+#include "catalog/TableRecord.h"
+
+#include <array>
+#include <string_view>
+
+namespace {
+
+void AppendLength(std::string& out, std::size_t length) {
+    while (length >= 0x80) {
+        out.push_back(static_cast<char>((length & 0x7F) | 0x80));
+        length >>= 7;
+    }
+    out.push_back(static_cast<char>(length));
+}
+
+std::string_view ReadText(const char*& at) {
+    std::size_t length = 0;
+    for (int shift = 0;; shift += 7) {
+        const auto digit = static_cast<unsigned char>(*at++);
+        length |= static_cast<std::size_t>(digit & 0x7F) << shift;
+        if (digit < 0x80) break;
+    }
+    const std::string_view text(at, length);
+    at += length;
+    return text;
+}
+
+bool Contains(const TCellRange& cells, int firstCol, int lastCol, int row) {
+    return cells.firstCol <= firstCol && lastCol <= cells.lastCol && cells.firstRow <= row &&
+           row <= cells.lastRow;
+}
+
+}  // namespace
+
+std::size_t TTableRecord::Bytes() const {
+    return sizeof(*this) + steps_.capacity() * sizeof(TStep) + bytes_.capacity();
+}
+
+void TTableRecord::Writing(const TPrinterTable& table, int firstCol, int lastCol, int row) {
+    TStep* last = steps_.empty() ? nullptr : &steps_.back();
+    // Written again with nothing recorded in between: what it held first is already here.
+    if (last && (last->kind == TKind::Texts || last->kind == TKind::EmptyCells) &&
+        Contains(last->cells, firstCol, lastCol, row))
+        return;
+    bool empty = true;
+    for (int col = firstCol; col <= lastCol && empty; ++col) empty = table.Cell(col, row).empty();
+    const TKind kind = empty ? TKind::EmptyCells : TKind::Texts;
+    // The next row of the same columns, as a paste writes them, joins the last step.
+    if (last && last->kind == kind && last->cells.firstCol == firstCol &&
+        last->cells.lastCol == lastCol && last->cells.lastRow == row - 1) {
+        last->cells.lastRow = row;
+    } else {
+        steps_.push_back(TStep{kind, TCellRange{firstCol, row, lastCol, row}, 0, bytes_.size()});
+    }
+    if (empty) return;
+    for (int col = firstCol; col <= lastCol; ++col) {
+        const std::string_view text = table.Cell(col, row);
+        AppendLength(bytes_, text.size());
+        bytes_.append(text);
+    }
+}
+
+void TTableRecord::SettingRowCount(int oldCount) {
+    steps_.push_back(TStep{TKind::RowCount, TCellRange{}, oldCount, 0});
+}
+
+void TTableRecord::Inserted(int row, int count) {
+    steps_.push_back(TStep{TKind::Inserted, TCellRange{0, row, 0, row + count - 1}, 0, 0});
+}
+
+void TTableRecord::Removed(int row, int count) {
+    steps_.push_back(TStep{TKind::Removed, TCellRange{0, row, 0, row + count - 1}, 0, 0});
+}
+
+void TTableRecord::Finish() {
+    steps_.shrink_to_fit();
+    bytes_.shrink_to_fit();
+}
+
+TTableRecord TTableRecord::Restore(TPrinterTable& table) const {
+    TTableRecord restored;
+    {
+        const TPrinterTable::TRecording recording(table, restored);
+        RestoreInto(table);
+    }
+    return restored;
+}
+
+void TTableRecord::RestoreInto(TPrinterTable& table) const {
+    const TPrinterTable::TBatch batch(table);
+    std::array<std::string_view, kPrinterColumnCount> texts;
+    for (auto step = steps_.rbegin(); step != steps_.rend(); ++step) {
+        const TCellRange& cells = step->cells;
+        switch (step->kind) {
+            case TKind::Texts: {
+                const char* at = bytes_.data() + step->offset;
+                const auto width = static_cast<std::size_t>(cells.ColCount());
+                for (int row = cells.firstRow; row <= cells.lastRow; ++row) {
+                    for (std::size_t i = 0; i < width; ++i) texts[i] = ReadText(at);
+                    table.SetCells(cells.firstCol, row, std::span(texts.data(), width));
+                }
+                break;
+            }
+            case TKind::EmptyCells:
+                table.ClearCells(cells);
+                break;
+            case TKind::RowCount:
+                table.SetRowCount(step->rowCount);
+                break;
+            case TKind::Inserted:
+                table.RemoveRows(cells.firstRow, cells.RowCount());
+                break;
+            case TKind::Removed:
+                table.InsertRows(cells.firstRow, cells.RowCount());
+                break;
+        }
+    }
+}
