@@ -7,6 +7,7 @@
 
 #include "ui/Announcer.h"
 #include "ui/Application.h"
+#include "ui/ErrorBox.h"
 #include "ui/Label.h"
 #include "ui/Panel.h"
 #include "ui/Unit1.h"
@@ -27,6 +28,19 @@ public:
                 return static_cast<const TLabel*>(widget())->text().replace(u'\r', u'\n');
             return QAccessibleWidget::text(t);
         });
+    }
+};
+
+// The error box's message: static text whose name is the text the box shows.
+class TAccessibleErrorText : public QAccessibleWidget {
+public:
+    explicit TAccessibleErrorText(TErrorText* text)
+        : QAccessibleWidget(text, QAccessible::StaticText) {}
+
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
+            return static_cast<const TErrorText*>(widget())->Text();
+        return QAccessibleWidget::text(t);
     }
 };
 
@@ -116,6 +130,12 @@ QAccessibleInterface* MakeInterface(const QString& className, QObject* object) {
     } else if (className == QLatin1String("TAnnouncer")) {
         if (auto* announcer = qobject_cast<TAnnouncer*>(object))
             return new TAccessibleAnnouncement(announcer);
+    } else if (className == QLatin1String("TErrorBox")) {
+        // Named by its title, as every window.
+        if (auto* box = qobject_cast<TErrorBox*>(object))
+            return new QAccessibleWidget(box, QAccessible::AlertMessage);
+    } else if (className == QLatin1String("TErrorText")) {
+        if (auto* text = qobject_cast<TErrorText*>(object)) return new TAccessibleErrorText(text);
     } else if (className == QLatin1String("TForm1")) {
         if (auto* form = qobject_cast<TForm1*>(object))
             return new QAccessibleWidget(form, QAccessible::Window);

@@ -4,10 +4,8 @@
 #pragma once
 
 #include <QApplication>
-#include <QFont>
 #include <QObject>
 #include <QPointer>
-#include <QSize>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
@@ -16,8 +14,6 @@
 #include <string_view>
 #include <utility>
 #include <vector>
-
-class QMessageBox;
 
 class TApplication : public QApplication {
     Q_OBJECT
@@ -45,13 +41,6 @@ public:
     // The message as the error box shows it: "." is appended when the last byte of a non-empty
     // message is above 46 ("."), compared unsigned. The bytes are read as UTF-8.
     static QString ErrorText(std::string_view message);
-    // What the box shows of `text` in `font` where its lines may be `room` wide and high
-    // together: all of it where it fits; otherwise as many whole lines of its beginning and of
-    // its end as fit, with "…" on a line of its own between them. Lines are broken where a
-    // wrapped label breaks them: at line breaks and between words, inside a word only where it
-    // is wider than a line, and never inside a character.
-    static QString BoxText(const QString& text, const QFont& font, const QSize& room);
-
     // Where every call from Qt into this program ends: an exception must not unwind through
     // Qt's frames, which Qt does not support (a throw out of a slot, a paint or a model leaves its
     // connections, painters and views in an undefined state). Each such entry runs its work
@@ -102,11 +91,6 @@ private:
     void PostShowWaitingErrors();
     bool LastPaintFailed(const QObject* widget) const;
     void EndPaint(const TPaint& paint);
-    // What `box`, over `owner`, shows of `text` so that the whole box with its frame and its
-    // button stays within the available area of the owner's screen, at the screen's scale: the
-    // text shortened as BoxText above says, with invisible break opportunities in any word
-    // wider than a line.
-    static QString BoxText(const QString& text, QMessageBox& box, const QWidget* owner);
 
     QPointer<QWidget> mainForm_;
     std::deque<TWaitingError> waiting_;

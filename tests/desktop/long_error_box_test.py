@@ -1,28 +1,27 @@
 """The error box of a failed search over a price of a hundred thousand characters, on a real X
-server of 1366 × 768 at 200 % (QT_SCALE_FACTOR=2) under openbox. The box, frame included,
-stands wholly on the screen, it is drawn, and it shows both ends of the message.
-Usage: long_error_box_test.py path/to/printer-catalog"""
+server of 1366 × 768 at a scale of 100, 150 or 200 % (QT_SCALE_FACTOR) under openbox. The box,
+frame included, stands wholly on the screen, it is drawn, and it shows both ends of the message,
+nothing added to them, to a screen reader and in what Ctrl+C copies.
+Usage: long_error_box_test.py path/to/printer-catalog SCALE"""
 
 import sys
-import time
 
 import desktop
 from desktop import BOX_TITLE, MAIN_TITLE
 from x11_test import active, box_drawn, frame_geometry, shown_windows
 
 SCREEN = (1366, 768)
-SCALE = 2
 PRICE = "Ж" * 100000
 
 
-def main(executable):
-    desktop.need("Xvfb", "openbox", "xdotool", "xprop", "xwininfo", "import", "convert",
+def main(executable, scale):
+    desktop.need("Xvfb", "openbox", "xdotool", "xclip", "xprop", "xwininfo", "import", "convert",
                  "dbus-daemon", "dbus-send", "/usr/libexec/at-spi-bus-launcher")
     with desktop.Session("x11-long-box") as session:
         session.start_xvfb("%dx%d" % SCREEN)
         session.start_buses()
         session.start_openbox()
-        program = session.start_program(executable, {"QT_SCALE_FACTOR": str(SCALE)})
+        program = session.start_program(executable, {"QT_SCALE_FACTOR": scale})
         session.use_accessibility_bus()
         import accessible as a11y
 
@@ -41,27 +40,40 @@ def main(executable):
 
         box = desktop.wait_for("the error box on the screen",
                                lambda: shown_windows(session, BOX_TITLE))[0]
-        desktop.wait_for("the error box drawn", lambda: box_drawn(session, box), timeout=5)
+        # Half ink at 100 %, where the lines of Ж stand close.
+        desktop.wait_for("the error box drawn", lambda: box_drawn(session, box, 0.5), timeout=5)
         left, top, width, height = frame_geometry(session, box)
         assert left >= 0 and top >= 0 and left + width <= SCREEN[0] and \
             top + height <= SCREEN[1], f"the box's frame {left, top, width, height} on the screen"
         alert = a11y.window(BOX_TITLE, roles=("alert",))
-        shown = [text.replace("\u200b", "") for text in a11y.messages(alert) if "…" in text]
+        shown = [text for text in a11y.messages(alert) if "…" in text]
         assert len(shown) == 1, a11y.messages(alert)
-        head, tail = shown[0].split("\n…\n")
-        message = "'" + PRICE + "' is not a valid integer value."
-        assert message.startswith(head) and message.endswith(tail) and \
-            head.startswith("'ЖЖЖ") and tail.endswith("ЖЖ' is not a valid integer value."), \
-            (head[:40], tail[-40:])
+        expect_both_ends(shown[0])
+        # What Ctrl+C copies: the title, the same text and the button, as a message box has it.
+        session.run(["xdotool", "key", "ctrl+c"])
+        copied = desktop.wait_for("the box's text on the clipboard", lambda: session.output(
+            ["xclip", "-selection", "clipboard", "-o"]))
+        rule = "---------------------------\n"
+        assert copied == f"{rule}{BOX_TITLE}\n{rule}{shown[0]}\n{rule}OK\n{rule}", copied[:200]
         session.run(["xdotool", "key", "Return"])
         desktop.wait_for("the error box to close", lambda: not shown_windows(session, BOX_TITLE))
+        desktop.wait_for("the main window to be active again", lambda: active(session, main_window))
         session.run(["xdotool", "key", "alt+F4"])
         desktop.expect_exit_on_close(program)
         output = session.program_output()
         assert output == "", f"the program wrote:\n{output}"
     print(f"ok: a 100,000-character price's error box wholly on a {SCREEN} screen at "
-          f"{SCALE * 100} %, drawn, both ends of the message shown")
+          f"{float(scale) * 100:.0f} %, drawn, both ends of the message shown")
+
+
+def expect_both_ends(shown):
+    """The box's text: the message's beginning and end, "…" between them, nothing else."""
+    head, tail = shown.split("\n…\n")
+    message = "'" + PRICE + "' is not a valid integer value."
+    assert message.startswith(head) and message.endswith(tail) and \
+        head.startswith("'ЖЖЖ") and tail.endswith("ЖЖ' is not a valid integer value."), \
+        (head[:40], tail[-40:])
 
 
 if __name__ == "__main__":
-    main(sys.argv[1])
+    main(sys.argv[1], sys.argv[2])

@@ -225,15 +225,15 @@ def active(session, window):
     return session.output(["xdotool", "getactivewindow"]).split() == [str(window)]
 
 
-def box_drawn(session, box):
-    """Whether the screen shows the box's inside: mostly light, with two bands of dark ink,
-    the message's line beside the icon and the OK button's text under them."""
+def box_drawn(session, box, light_share=0.75):
+    """Whether the screen shows the box's inside: mostly light (`light_share` of it), with two
+    bands of dark ink, the message's line beside the icon and the OK button's text under them."""
     x, y, width, height = geometry(session, box)
     _, picture = session.screenshot("error-box")
     light = sum(1 for row in range(y, y + height) for column in range(x, x + width)
                 if picture.at(column, row) > 200)
     bands = picture.ink_lines(x, y, width, height)
-    return light > width * height * 3 // 4 and len(bands) >= 2
+    return light > width * height * light_share and len(bands) >= 2
 
 
 def frame_geometry(session, window):

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -46,6 +49,20 @@ TEST(ApplicationTitle, ComesFromThisExecutable) {
     EXPECT_EQ(Application()->Title(), QStringLiteral("Applicationtest"));
 }
 
+// The icon that title bars and task bars draw, in each of its sizes: from the program's
+// resources, which a static library's users don't load unless it asks for them.
+TEST(ApplicationIcon, HasTheTitleBarAndTaskBarSizes) {
+    const QIcon icon = QApplication::windowIcon();
+    EXPECT_EQ(icon.availableSizes(), (QList<QSize>{{16, 16}, {32, 32}, {48, 48}}));
+    for (const QSize& size : icon.availableSizes()) {
+        SCOPED_TRACE(size.width());
+        const QImage image = icon.pixmap(size).toImage();
+        EXPECT_EQ(image.size(), size);
+        // Drawn, not blank: the printer's pixels are opaque at the centre.
+        EXPECT_EQ(qAlpha(image.pixel(size.width() / 2, size.height() / 2)), 255);
+    }
+}
+
 TEST(ErrorBox, ShowsTheMessageWithAFullStopAfterCharactersAbove46) {
     struct {
         int line;
@@ -80,7 +97,7 @@ TEST(ErrorBox, IsAModalStopBoxWithTheTitleAndOneOkButton) {
     ASSERT_EQ(user.Count(), 1);
     const TShownBox& box = user.Last();
     EXPECT_EQ(box.title, Application()->Title());
-    EXPECT_EQ(box.icon, QMessageBox::Critical);
+    EXPECT_TRUE(box.stopIcon);
     EXPECT_EQ(box.buttons, QStringList{QStringLiteral("OK")});
     EXPECT_TRUE(box.modal);
 }
@@ -137,7 +154,6 @@ TEST(ErrorBox, ShowsMarkupAndAmpersandsAsTyped) {
     TErrorBoxWatcher user;
     Application()->ShowException(Exception(message));
     ASSERT_EQ(user.Count(), 1);
-    EXPECT_EQ(user.Last().format, Qt::PlainText);
     EXPECT_EQ(user.Last().text, QString::fromStdString(message) + u'.');
 }
 

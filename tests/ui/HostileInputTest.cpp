@@ -20,6 +20,7 @@
 #include "tests/ui/TestFont.h"
 #include "tests/ui/TestText.h"
 #include "ui/Application.h"
+#include "ui/ErrorBox.h"
 
 namespace {
 
@@ -344,7 +345,7 @@ TEST(HostileInput, ShowsBothEndsOfAMessageTooLongForTheScreen) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
-        const QString shown = TApplication::BoxText(c.message, font, room(c.lines));
+        const QString shown = TErrorBox::Fitted(c.message, font, room(c.lines));
         if (c.head.isEmpty()) {
             EXPECT_EQ(shown, c.message);
             continue;

@@ -168,7 +168,7 @@ TEST_F(MainWindowTest, AFailedSearchShowsTheErrorBoxLeavesTheListEmptyAndGoesOn)
     ASSERT_EQ(user.Count(), 1);
     EXPECT_EQ(user.Last().text, QStringLiteral("'fast' is not a valid integer value."));
     EXPECT_EQ(user.Last().title, Application()->Title());
-    EXPECT_EQ(user.Last().icon, QMessageBox::Critical);
+    EXPECT_TRUE(user.Last().stopIcon);
     EXPECT_EQ(user.Last().buttons.size(), 1);
     EXPECT_TRUE(form.Label5->text().isEmpty());
     EXPECT_EQ(form.Label5->height(), 13);

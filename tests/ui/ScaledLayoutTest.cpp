@@ -113,7 +113,7 @@ TEST_F(ScaledLayoutTest, GridLinesAreEquallyThickAndHeadersFitTheirColumns) {
 
 // A message of a hundred lines, or a hundred thousand characters, is shortened to what fits: the
 // box with its frame and its OK button stays on the screen, and a word wider than a line breaks
-// (where Qt's box would cut it off). A short one is shown as it is.
+// inside the word. A short one is shown as it is.
 TEST_F(ScaledLayoutTest, ErrorBoxesOfLongMessagesStayOnTheScreen) {
     SCOPED_TRACE(screen->line);
     QStringList lines;
@@ -144,10 +144,16 @@ TEST_F(ScaledLayoutTest, ErrorBoxesOfLongMessagesStayOnTheScreen) {
             << box.geometry.x() << "," << box.geometry.y() << " " << box.geometry.width() << "x"
             << box.geometry.height();
         EXPECT_TRUE(available.contains(box.button));
-        // The text as shown, without the breaks that only let a long word wrap: all of it, or
-        // both its ends.
-        const QString shown = QString(box.text).remove(QChar(0x200B));
-        EXPECT_EQ(shown == c.message + u'.', c.whole) << shown.left(200).toStdString();
+        // The message itself, all of it, or its two ends with "…" between them, nothing added:
+        // a word wider than a line breaks as it is drawn.
+        const QString message = c.message + u'.';
+        const QString& shown = box.text;
+        EXPECT_EQ(shown == message, c.whole) << shown.left(200).toStdString();
+        if (!c.whole) {
+            const QStringList ends = shown.split(QStringLiteral("\n…\n"));
+            ASSERT_EQ(ends.size(), 2);
+            EXPECT_TRUE(message.startsWith(ends[0]) && message.endsWith(ends[1]));
+        }
         EXPECT_TRUE(shown.startsWith(c.message.left(8)));
         EXPECT_TRUE(shown.endsWith(c.message.right(8) + u'.'));
     }
