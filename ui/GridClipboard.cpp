@@ -6,7 +6,6 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <algorithm>
-#include <array>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -15,6 +14,7 @@
 #include "ui/Application.h"
 #include "ui/BusyCursor.h"
 #include "ui/StringGrid.h"
+#include "ui/TableHistory.h"
 
 namespace {
 
@@ -94,26 +94,24 @@ void TGridClipboard::Cut() {
     const TCellRange cells = Cells();
     // Only what is safely on the clipboard is emptied.
     if (cells.Empty() || !CopyCells(cells)) return;
-    ClearCells(cells);
+    ClearCells(cells, QStringLiteral("вырезание"));
     emit CutDone(cells);
 }
 
 void TGridClipboard::Clear() {
     const TCellRange cells = Cells();
     if (cells.Empty()) return;
-    ClearCells(cells);
+    ClearCells(cells, QStringLiteral("очистка"));
     emit Cleared(cells);
 }
 
-void TGridClipboard::ClearCells(const TCellRange& cells) {
+void TGridClipboard::ClearCells(const TCellRange& cells, const QString& noun) {
     TApplication::Guard([&] {
         const TBusyCursor busy(CellCount(cells));
-        TPrinterTable& table = grid_.Table();
-        const TPrinterTable::TBatch batch(table);
-        const std::array<std::string_view, kPrinterColumnCount> empty{};
-        const auto width = static_cast<std::size_t>(cells.ColCount());
-        for (int row = cells.firstRow; row <= cells.lastRow; ++row)
-            table.SetCells(cells.firstCol, row, std::span(empty.data(), width));
+        grid_.History().DoOnCells(noun, [&] {
+            grid_.Table().ClearCells(cells);
+            return cells;
+        });
     });
 }
 
@@ -125,7 +123,9 @@ void TGridClipboard::Paste() {
     TCellRange pasted;
     TApplication::Guard([&] {
         const TBusyCursor busy(text.size());
-        pasted = PasteText(grid_.Table(), target.firstCol, target.firstRow, text.toStdString());
+        pasted = grid_.History().DoOnCells(QStringLiteral("вставка"), [&] {
+            return PasteText(grid_.Table(), target.firstCol, target.firstRow, text.toStdString());
+        });
     });
     if (pasted.Empty()) return;
     Select(pasted);
@@ -135,11 +135,5 @@ void TGridClipboard::Paste() {
 // The cells just pasted are selected, as a spreadsheet selects them; the current cell stays
 // their top left.
 void TGridClipboard::Select(const TCellRange& cells) {
-    const int fixed = grid_.Table().FixedRows();
-    QAbstractItemModel* model = grid_.model();
-    const QModelIndex topLeft = model->index(cells.firstRow - fixed, cells.firstCol);
-    const QModelIndex bottomRight = model->index(cells.lastRow - fixed, cells.lastCol);
-    grid_.selectionModel()->setCurrentIndex(topLeft, QItemSelectionModel::NoUpdate);
-    grid_.selectionModel()->select(QItemSelection(topLeft, bottomRight),
-                                   QItemSelectionModel::ClearAndSelect);
+    grid_.SelectCells(cells);
 }

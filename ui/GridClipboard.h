@@ -40,7 +40,8 @@ signals:
 
 private:
     bool CopyCells(const TCellRange& cells);
-    void ClearCells(const TCellRange& cells);
+    // Empties the cells as one step of the grid's history, named after `noun` and the cells.
+    void ClearCells(const TCellRange& cells, const QString& noun);
     void Select(const TCellRange& cells);
 
     TStringGrid& grid_;

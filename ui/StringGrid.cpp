@@ -1,11 +1,16 @@
 #include "ui/StringGrid.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <algorithm>
 
 #include "ui/Application.h"
 #include "ui/CellToolTip.h"
@@ -13,6 +18,7 @@
 #include "ui/GridClipboard.h"
 #include "ui/GridHeader.h"
 #include "ui/PrinterTableModel.h"
+#include "ui/TableHistory.h"
 
 namespace {
 
@@ -32,12 +38,37 @@ bool IsNavigationKey(int key) {
     }
 }
 
+bool IsRedoKey(const QKeyEvent& event) {
+    const QKeyCombination key = event.keyCombination();
+    return event.matches(QKeySequence::Redo) || key == (Qt::CTRL | Qt::Key_Y) ||
+           key == (Qt::CTRL | Qt::SHIFT | Qt::Key_Z);
+}
+
+// Ctrl++ and Ctrl+−, as spreadsheets have them: on the main keys (the plus needs Shift on many
+// layouts) or on the keypad.
+bool IsInsertRowKey(const QKeyEvent& event) {
+    const Qt::KeyboardModifiers others =
+        event.modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
+    return event.key() == Qt::Key_Plus && others == Qt::ControlModifier;
+}
+
+bool IsDeleteRowsKey(const QKeyEvent& event) {
+    return event.key() == Qt::Key_Minus &&
+           (event.modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier;
+}
+
+// Qt's own words for the standard commands, as its line edits' menus show them.
+QString QtWord(const char* text) {
+    return QCoreApplication::translate("QLineEdit", text);
+}
+
 }  // namespace
 
 TStringGrid::TStringGrid(QWidget* parent)
     : QTableView(parent),
       model_(new TPrinterTableModel(this)),
-      clipboard_(new TGridClipboard(*this)) {
+      clipboard_(new TGridClipboard(*this)),
+      history_(new TTableHistory(*this)) {
     setHorizontalHeader(new TGridHeader(this));
     setItemDelegate(new TGridCellDelegate(this));
     const TPrinterTable& table = Table();
@@ -92,7 +123,172 @@ TStringGrid::TStringGrid(QWidget* parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setFocusPolicy(Qt::StrongFocus);
 
+    CreateContextMenu();
     KeepCurrentCell();
+}
+
+void TStringGrid::CreateContextMenu() {
+    menu_ = new QMenu(this);
+    menu_->setObjectName(QStringLiteral("StringGrid1Menu"));
+    const auto add = [this](const QString& text, const QKeySequence& keys) {
+        QAction* action = menu_->addAction(text);
+        // The keys are shown; the grid itself reads them, outside the cell editor only.
+        action->setShortcut(keys);
+        action->setShortcutContext(Qt::WidgetShortcut);
+        return action;
+    };
+    undo_ = add(QtWord("&Undo"), QKeySequence::Undo);
+    redo_ = add(QtWord("&Redo"), QKeySequence(Qt::CTRL | Qt::Key_Y));
+    menu_->addSeparator();
+    cut_ = add(QtWord("Cu&t"), QKeySequence::Cut);
+    copy_ = add(QtWord("&Copy"), QKeySequence::Copy);
+    paste_ = add(QtWord("&Paste"), QKeySequence::Paste);
+    delete_ = add(QtWord("Delete"), QKeySequence(Qt::Key_Delete));
+    menu_->addSeparator();
+    selectAll_ = add(QtWord("Select All"), QKeySequence::SelectAll);
+    menu_->addSeparator();
+    insertRow_ = add(QStringLiteral("Вставить строку"), QKeySequence(Qt::CTRL | Qt::Key_Plus));
+    deleteRows_ = add(QStringLiteral("Удалить строки"), QKeySequence(Qt::CTRL | Qt::Key_Minus));
+
+    TApplication::Connect(undo_, &QAction::triggered, history_, &TTableHistory::Undo);
+    TApplication::Connect(redo_, &QAction::triggered, history_, &TTableHistory::Redo);
+    TApplication::Connect(cut_, &QAction::triggered, clipboard_, &TGridClipboard::Cut);
+    TApplication::Connect(copy_, &QAction::triggered, clipboard_, &TGridClipboard::Copy);
+    TApplication::Connect(paste_, &QAction::triggered, clipboard_, &TGridClipboard::Paste);
+    TApplication::Connect(delete_, &QAction::triggered, clipboard_, &TGridClipboard::Clear);
+    TApplication::Connect(selectAll_, &QAction::triggered, this,
+                          static_cast<void (QAbstractItemView::*)()>(&QTableView::selectAll));
+    TApplication::Connect(insertRow_, &QAction::triggered, this, &TStringGrid::InsertRow);
+    TApplication::Connect(deleteRows_, &QAction::triggered, this, &TStringGrid::DeleteRows);
+}
+
+void TStringGrid::UpdateContextMenu() {
+    const bool cells = currentIndex().isValid();
+    undo_->setEnabled(history_->Stack().canUndo());
+    redo_->setEnabled(history_->Stack().canRedo());
+    cut_->setEnabled(cells);
+    copy_->setEnabled(cells);
+    paste_->setEnabled(cells && !QGuiApplication::clipboard()->text().isEmpty());
+    delete_->setEnabled(cells);
+    selectAll_->setEnabled(cells);
+    insertRow_->setEnabled(cells);
+    deleteRows_->setEnabled(CanDeleteRows());
+}
+
+void TStringGrid::contextMenuEvent(QContextMenuEvent* event) {
+    TApplication::Guard([&] {
+        CloseEditor();
+        QPoint at = event->globalPos();
+        if (event->reason() == QContextMenuEvent::Mouse) {
+            // A right click outside the selection picks its cell, as a left click does; inside
+            // it, the menu acts on the whole selection.
+            const QModelIndex index = indexAt(viewport()->mapFromGlobal(at));
+            if (index.isValid() && !selectionModel()->isSelected(index)) setCurrentIndex(index);
+        } else if (currentIndex().isValid()) {
+            const QRect cell = visualRect(currentIndex()) & viewport()->rect();
+            if (!cell.isEmpty()) at = viewport()->mapToGlobal(cell.center());
+        }
+        UpdateContextMenu();
+        menu_->popup(at);
+        event->accept();
+    });
+}
+
+void TStringGrid::CloseEditor() {
+    const QWidget* focus = QApplication::focusWidget();
+    if (state() == EditingState && focus != nullptr && focus != this && isAncestorOf(focus))
+        setFocus(Qt::OtherFocusReason);
+}
+
+bool TStringGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
+    if (state() == EditingState || !index.isValid()) return QTableView::edit(index, trigger, event);
+    // Before the editor opens: the key that opens it is typed into it at once.
+    history_->EditorOpened(index.column(), index.row() + Table().FixedRows());
+    const bool opened = QTableView::edit(index, trigger, event);
+    if (!opened) history_->EditorClosed();
+    return opened;
+}
+
+void TStringGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+    QTableView::closeEditor(editor, hint);
+    TApplication::Guard([&] { history_->EditorClosed(); });
+}
+
+namespace {
+
+TCellRange CellAt(int col, int row) {
+    return TCellRange{col, row, col, row};
+}
+
+}  // namespace
+
+void TStringGrid::AddRow() {
+    const int col = std::max(currentIndex().column(), 0);
+    history_->Do(QStringLiteral("добавление строки"), [&] {
+        ::AddRow(Table());
+        return CellAt(col, Table().RowCount() - 1);
+    });
+}
+
+void TStringGrid::DeleteRow() {
+    const int col = std::max(currentIndex().column(), 0);
+    history_->Do(QStringLiteral("удаление строки"), [&] {
+        const int row = Table().RowCount() - 1;
+        ::DeleteRow(Table());
+        return CellAt(col, row);
+    });
+}
+
+void TStringGrid::FillTable() {
+    history_->Do(QStringLiteral("заполнение таблицы"), [&] {
+        ::FillTable(Table());
+        return TCellRange{0, 1, Table().ColCount() - 1, kSampleRowCount};
+    });
+}
+
+TCellRange TStringGrid::SelectedRows() const {
+    const TCellRange cells = clipboard_->Cells();
+    if (cells.Empty()) return cells;
+    return TCellRange{0, cells.firstRow, Table().ColCount() - 1, cells.lastRow};
+}
+
+void TStringGrid::InsertRow() {
+    const QModelIndex current = currentIndex();
+    if (!current.isValid()) return;
+    const TCellRange row = CellAt(current.column(), current.row() + Table().FixedRows());
+    SelectCells(history_->Do(QStringLiteral("вставка строки"), [&] {
+        Table().InsertRows(row.firstRow, 1);
+        return row;
+    }));
+}
+
+bool TStringGrid::CanDeleteRows() const {
+    const TCellRange rows = SelectedRows();
+    return !rows.Empty() && rows.RowCount() < Table().RowCount() - Table().FixedRows();
+}
+
+void TStringGrid::DeleteRows() {
+    if (!CanDeleteRows()) return;
+    const TCellRange rows = SelectedRows();
+    const int col = std::max(currentIndex().column(), 0);
+    history_->Do(TTableHistory::CellsName(QStringLiteral("удаление"), rows, Table().ColCount()),
+                 [&] {
+                     Table().RemoveRows(rows.firstRow, rows.RowCount());
+                     return rows;
+                 });
+    const int row = std::min(rows.firstRow, Table().RowCount() - 1);
+    SelectCells(CellAt(col, row));
+}
+
+void TStringGrid::SelectCells(const TCellRange& cells) {
+    const int fixed = Table().FixedRows();
+    const QModelIndex topLeft = model_->index(cells.firstRow - fixed, cells.firstCol);
+    const QModelIndex bottomRight = model_->index(cells.lastRow - fixed, cells.lastCol);
+    if (!topLeft.isValid() || !bottomRight.isValid()) return;
+    selectionModel()->setCurrentIndex(topLeft, QItemSelectionModel::NoUpdate);
+    selectionModel()->select(QItemSelection(topLeft, bottomRight),
+                             QItemSelectionModel::ClearAndSelect);
+    scrollTo(topLeft);
 }
 
 TPrinterTable& TStringGrid::Table() {
@@ -162,7 +358,29 @@ bool TStringGrid::viewportEvent(QEvent* event) {
 void TStringGrid::keyPressEvent(QKeyEvent* event) {
     // Called by Qt: whatever the keys' handling throws stops here (see TApplication::Guard).
     TApplication::Guard([&] {
-        if (state() != EditingState && clipboard_->KeyPress(event)) return;
+        if (state() != EditingState) {
+            if (event->matches(QKeySequence::Undo)) {
+                event->accept();
+                history_->Undo();
+                return;
+            }
+            if (IsRedoKey(*event)) {
+                event->accept();
+                history_->Redo();
+                return;
+            }
+            if (IsInsertRowKey(*event)) {
+                event->accept();
+                InsertRow();
+                return;
+            }
+            if (IsDeleteRowsKey(*event)) {
+                event->accept();
+                DeleteRows();
+                return;
+            }
+            if (clipboard_->KeyPress(event)) return;
+        }
         const Qt::KeyboardModifiers modifiers = event->modifiers();
         switch (event->key()) {
             case Qt::Key_Tab:

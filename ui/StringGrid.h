@@ -1,19 +1,25 @@
 // The grid of texts on the main window: it shows the printer table that its model holds, row 0
-// as a fixed header, with an editor for the data cells. It only routes keys and the mouse; the
-// texts live in the table, and what the catalogue operations change there shows at once.
+// as a fixed header, with an editor for the data cells. It only routes keys, the mouse and its
+// context menu; the texts live in the table, and what the catalogue operations change there
+// shows at once. Every change it makes to the table is a step of its history.
 #pragma once
 
 #include <QTableView>
 
+class QAction;
+class QMenu;
 class TGridClipboard;
 class TPrinterTable;
 class TPrinterTableModel;
+class TTableHistory;
+struct TCellRange;
 
 class TStringGrid : public QTableView {
     Q_OBJECT
 
 public:
     explicit TStringGrid(QWidget* parent = nullptr);
+    using QTableView::edit;
 
     // The printer table, held by the grid's model, a child of the grid.
     TPrinterTable& Table();
@@ -21,6 +27,25 @@ public:
 
     // Ctrl+C, Ctrl+X, Ctrl+V, Delete and Ctrl+A outside the cell editor.
     TGridClipboard& Clipboard() { return *clipboard_; }
+    // Undo and redo: Ctrl+Z, Ctrl+Shift+Z and Ctrl+Y outside the cell editor.
+    TTableHistory& History() { return *history_; }
+
+    // The catalogue's operations on the table, each one step of the history.
+    void AddRow();
+    void DeleteRow();
+    void FillTable();
+    // An empty row above the current one (Ctrl++), and the removal of the selection's rows
+    // (Ctrl+−), which leaves at least one data row: with every row selected it does nothing.
+    void InsertRow();
+    void DeleteRows();
+    bool CanDeleteRows() const;
+
+    // Makes the top left of `cells` (numbered as the table numbers them) current, selects
+    // them and scrolls the current cell into view.
+    void SelectCells(const TCellRange& cells);
+
+    // The context menu (a right click, the Menu key); its actions, in the menu's order.
+    QMenu& ContextMenu() { return *menu_; }
 
     // Makes the data cell (col, row), numbered as the table numbers it, the current cell and
     // scrolls it into view; the cell a failed search stopped at.
@@ -31,6 +56,9 @@ signals:
     void CellShown(int col, int row);
 
 protected:
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     // Tab and Shift+Tab, from the grid or from its editor, all end here as MoveNext and
     // MovePrevious (QWidget takes Tab with Shift for Shift+Tab on its way to focusNextPrevChild);
     // with Ctrl or Alt they stay where they are.
@@ -45,6 +73,13 @@ protected:
                                                          const QEvent* event) const override;
 
 private:
+    void CreateContextMenu();
+    // Greys out what can't act now.
+    void UpdateContextMenu();
+    // Closes an open cell editor as a move of the focus does, its text in the cell.
+    void CloseEditor();
+    // The rows of the selection, or the current cell's row.
+    TCellRange SelectedRows() const;
     void ApplyColWidths(int first, int last);
     void LeaveRowsAboutToGo(int first, int last);
     void KeepCurrentCell();
@@ -52,6 +87,17 @@ private:
 
     TPrinterTableModel* model_;
     TGridClipboard* clipboard_;
+    TTableHistory* history_;
+    QMenu* menu_ = nullptr;
+    QAction* undo_ = nullptr;
+    QAction* redo_ = nullptr;
+    QAction* cut_ = nullptr;
+    QAction* copy_ = nullptr;
+    QAction* paste_ = nullptr;
+    QAction* delete_ = nullptr;
+    QAction* selectAll_ = nullptr;
+    QAction* insertRow_ = nullptr;
+    QAction* deleteRows_ = nullptr;
     // The column of the current cell while its row is being removed.
     int columnOfRemovedCurrent_ = -1;
 };

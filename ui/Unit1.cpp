@@ -97,12 +97,12 @@ void TForm1::FormCreate() {
 }
 
 void TForm1::Button1Click() {
-    AddRow(StringGrid1->Table());
+    StringGrid1->AddRow();
     announcer_->Announce(TAnnouncer::RowCount(StringGrid1->model()->rowCount()));
 }
 
 void TForm1::Button2Click() {
-    DeleteRow(StringGrid1->Table());
+    StringGrid1->DeleteRow();
     announcer_->Announce(TAnnouncer::RowCount(StringGrid1->model()->rowCount()));
 }
 
@@ -122,7 +122,7 @@ void TForm1::Button3Click() {
 }
 
 void TForm1::Button4Click() {
-    FillTable(StringGrid1->Table());
+    StringGrid1->FillTable();
     announcer_->Announce(TAnnouncer::TableFilled(StringGrid1->model()->rowCount()));
 }
 
