@@ -1,5 +1,6 @@
 #include "ui/Application.h"
 
+#include <QFont>
 #include <QPointer>
 #include <algorithm>
 #include <utility>
@@ -18,6 +19,11 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
     InstallQtTranslation(*this);
     setDesktopFileName(QStringLiteral(PRINTER_CATALOG_APP_ID));
     setWindowIcon(WindowIcon());
+    // "MS Sans Serif", the form's font, where it exists; otherwise the nearest in shape that has
+    // Cyrillic. Process-wide, as font substitutions are: set here once, before any window.
+    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
+                               {QStringLiteral("DejaVu Sans Condensed"),
+                                QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans")});
 }
 
 QString TApplication::Title() const {

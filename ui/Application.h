@@ -1,6 +1,9 @@
-// The application object: starts the window system, runs the message loop and is the program's
-// single place of error reporting. An exception that escapes an event handler is shown in one
-// error box once that handler's event has returned, and the loop goes on with the next message.
+// The application object: starts the window system with the program's process-wide settings
+// (accessibility, Qt's Russian texts, the desktop entry's name, the window icon, the form's font
+// substitution), runs the message loop and is the program's single place of error reporting. An
+// exception that escapes an event handler is shown in one error box (ui/ErrorBox.h) once that
+// handler's event has returned, and the loop goes on with the next message. It draws no window
+// of its own.
 #pragma once
 
 #include <QApplication>

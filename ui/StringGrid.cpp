@@ -463,9 +463,13 @@ void TStringGrid::KeepWholeCells() {
     updateEditorGeometries();
 }
 
-// Only the left button picks a cell; a press on the current cell opens its editor at once.
+// Only the left button picks a cell; a press on the current cell opens its editor at once. Any
+// other press goes on to the parent, as a press that a widget does not take.
 void TStringGrid::mousePressEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton) return;
+    if (event->button() != Qt::LeftButton) {
+        event->ignore();
+        return;
+    }
     const QModelIndex index = indexAt(event->position().toPoint());
     const bool onCurrent = index.isValid() && index == currentIndex();
     QTableView::mousePressEvent(event);

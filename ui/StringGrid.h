@@ -1,7 +1,13 @@
 // The grid of texts on the main window: it shows the printer table that its model holds, row 0
-// as a fixed header, with an editor for the data cells. It only routes keys, the mouse and its
-// context menu; the texts live in the table, and what the catalogue operations change there
-// shows at once. Every change it makes to the table is a step of its history.
+// as a fixed header, with an editor for the data cells. What it does on top of Qt's table view:
+// - sections as wide and high as the table's cells, with the grid lines drawn inside them;
+// - keys and the mouse as in a grid of cells: Tab moves along the rows, a press on the current
+//   cell opens its editor, Shift stretches the selection, a drag selects nothing;
+// - scrolling by whole rows and columns, the top row never cut under the header;
+// - the current cell kept in place as rows come and go, and shown where a search failed;
+// - the clipboard keys (TGridClipboard), its context menu and a cut-off cell's tool tip.
+// It holds no texts of its own: they live in the table, and what the catalogue operations
+// change there shows at once. Every change it makes to the table is a step of its history.
 #pragma once
 
 #include <QTableView>

@@ -35,18 +35,9 @@ constexpr QPoint kDesignedPosition(192, 125);
 // The text height that the form was designed at.
 constexpr int kDesignedTextHeight = 13;
 
-// "MS Sans Serif", the form's font, where it exists; otherwise the nearest in shape that has
-// Cyrillic.
-void SubstituteWindowFont() {
-    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
-                               {QStringLiteral("DejaVu Sans Condensed"),
-                                QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans")});
-}
-
 }  // namespace
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent) {
-    SubstituteWindowFont();
     setupUi(this);
     // The controls stand on a client area of their designed extent, which scrolls when the window
     // is smaller and stays at the top left when it is larger.
@@ -108,17 +99,22 @@ void TForm1::Button2Click() {
 
 void TForm1::Button3Click() {
     Label5->setText(QString());
+    Label5->setText(Search(Edit1->text(), Edit2->text()));
+}
+
+QString TForm1::Search(const QString& type, const QString& maxPrice) {
     try {
         const TBusyCursor busy(StringGrid1->Table().RowCount());
-        Label5->setText(QString::fromStdString(FindPrinters(
-            StringGrid1->Table(), Edit1->text().toStdString(), Edit2->text().toStdString())));
+        QString found = QString::fromStdString(
+            FindPrinters(StringGrid1->Table(), type.toStdString(), maxPrice.toStdString()));
+        // The focus stays on «Найти»: the result is told, not moved to.
+        if (QAccessible::isActive()) announcer_->Announce(TAnnouncer::SearchResult(found));
+        return found;
     } catch (const EConvertError& e) {
         // The error goes on to the error box; the cell it names is where the user goes next.
         if (e.Cell()) StringGrid1->ShowCell(e.Cell()->col, e.Cell()->row);
         throw;
     }
-    // The focus stays on «Найти»: the result is told, not moved to.
-    if (QAccessible::isActive()) announcer_->Announce(TAnnouncer::SearchResult(Label5->text()));
 }
 
 void TForm1::Button4Click() {

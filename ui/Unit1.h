@@ -8,7 +8,7 @@
 #include <QRect>
 #include <QWidget>
 
-#include "ui_Unit1.h"
+#include "ui/ui_Unit1.h"
 
 class QScreen;
 class QScrollArea;
@@ -37,6 +37,9 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    // FindPrinters over the table for Button3Click, under the busy cursor: its result, told to a
+    // screen reader; on a failed conversion the cell that failed is made current and shown.
+    QString Search(const QString& type, const QString& maxPrice);
     // Sizes and places as designed, at 13-pixel text; scaled to the font's actual text height.
     int Scaled(int designed) const;
     QRect Scaled(const QRect& designed) const;
