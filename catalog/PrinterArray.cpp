@@ -1,9 +1,9 @@
 #include "catalog/PrinterArray.h"
 
-#include <array>
+#include <algorithm>
+#include <charconv>
+#include <cstring>
 #include <stdexcept>
-#include <string>
-#include <string_view>
 #include <utility>
 
 #include "catalog/Conversions.h"
@@ -12,8 +12,10 @@
 
 namespace {
 
-constexpr std::size_t kRows = TPrinterPage::kRows;
-constexpr int kSpeedCol = ColumnIndex(TPrinterColumn::Speed);
+constexpr int kRows = TPrinterPage::kRows;
+constexpr int kNameCol = ColumnIndex(TPrinterColumn::Name);
+constexpr int kManufacturerCol = ColumnIndex(TPrinterColumn::Manufacturer);
+constexpr int kTypeCol = ColumnIndex(TPrinterColumn::PrinterType);
 
 using TRowTexts = std::array<std::string_view, kPrinterColumnCount>;
 
@@ -28,25 +30,133 @@ TRowTexts TextsOf(const TPrinterPage* page, int rowInPage) {
     return row.texts;
 }
 
+// Calls visit(page, firstSlot, from, to) for every block of slots 1 to `slots` - 1, `from` and
+// `to` within the block; `page` is null where no row of the block was ever written.
+template <typename Visit>
+void ForEachBlock(const TPrinterArray::TPages& pages, std::size_t slots, Visit visit) {
+    const std::size_t blocks = std::min(pages.size(), PageCount(slots));
+    for (std::size_t i = 0; i < blocks; ++i) {
+        const std::size_t firstSlot = i * kRows;
+        const int from = i == 0 ? 1 : 0;
+        const int to = static_cast<int>(std::min<std::size_t>(kRows, slots - firstSlot));
+        if (from < to) visit(pages[i].get(), firstSlot, from, to);
+    }
+}
+
+// One entry of the result. Describe is the one description of its pieces in order: measuring an
+// entry and writing it both follow from it.
+struct TEntry {
+    int row;
+    std::string_view name;
+    std::string_view manufacturer;
+    std::int32_t speed;
+    std::int32_t price;
+};
+
+template <typename Entry, typename Out>
+void Describe(const Entry& entry, Out& out) {
+    out.Number(entry.row);
+    out.Text(") ");
+    out.Text(entry.name);
+    out.Text("\r    ");
+    out.Text(entry.manufacturer);
+    out.Text(", ");
+    out.Number(entry.speed);
+    out.Text(" стр/мин, ");
+    out.Number(entry.price);
+    out.Text(" руб\r\r");
+}
+
+// The longest int32 in decimal, "-2147483648".
+constexpr std::size_t kLongestNumber = 11;
+
+// An entry as far as its length goes: the length of its two texts together stands for them.
+struct TEntryLengths {
+    int row;
+    std::size_t name;
+    std::size_t manufacturer;
+    std::int32_t speed;
+    std::int32_t price;
+};
+
+class TLengthCounter {
+public:
+    void Text(std::string_view text) { length_ += text.size(); }
+    void Text(std::size_t length) { length_ += length; }
+    void Number(std::int32_t value) {
+        std::uint32_t magnitude =
+            value < 0 ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
+        length_ += value < 0 ? 2 : 1;
+        for (; magnitude >= 10; magnitude /= 10) ++length_;
+    }
+    std::size_t Length() const { return length_; }
+
+private:
+    std::size_t length_ = 0;
+};
+
+// Writes into a text that TLengthCounter has measured, so it never passes its end.
+class TEntryWriter {
+public:
+    explicit TEntryWriter(char* out) : out_(out) {}
+    void Text(std::string_view text) {
+        Copy(text.data(), text.size());
+        out_ += text.size();
+    }
+    void Number(std::int32_t value) {
+        out_ = std::to_chars(out_, out_ + kLongestNumber, value).ptr;
+    }
+
+private:
+    // Texts of an entry are mostly short: copied in two overlapping pieces of fixed length,
+    // which compile to plain moves, instead of a call to memcpy each.
+    void Copy(const char* from, std::size_t size) {
+        if (size > 32) {
+            std::memcpy(out_, from, size);
+        } else if (size >= 16) {
+            std::memcpy(out_, from, 16);
+            std::memcpy(out_ + size - 16, from + size - 16, 16);
+        } else if (size >= 8) {
+            std::memcpy(out_, from, 8);
+            std::memcpy(out_ + size - 8, from + size - 8, 8);
+        } else if (size >= 4) {
+            std::memcpy(out_, from, 4);
+            std::memcpy(out_ + size - 4, from + size - 4, 4);
+        } else {
+            for (std::size_t i = 0; i < size; ++i) out_[i] = from[i];  // an empty text may be null
+        }
+    }
+
+    char* out_;
+};
+
 }  // namespace
 
-TPrinter TPrinterArray::operator[](std::size_t slot) const {
+const TPrinterPage* TPrinterArray::PageOf(std::size_t slot) const {
     if (slot >= size_) {
         throw std::out_of_range("printer array: slot " + std::to_string(slot) + " of " +
                                 std::to_string(size_));
     }
-    const TPrinterPage* page = pages_[slot / kRows].get();
-    if (slot == 0 || page == nullptr) return {};
+    return slot == 0 ? nullptr : pages_[slot / kRows].get();
+}
+
+TPrinter TPrinterArray::operator[](std::size_t slot) const {
+    const TPrinterPage* page = PageOf(slot);
+    if (page == nullptr) return {};
     const int row = static_cast<int>(slot % kRows);
     const TRowTexts texts = TextsOf(page, row);
     return TPrinter{
-        std::string(texts[ColumnIndex(TPrinterColumn::Name)]),
-        std::string(texts[ColumnIndex(TPrinterColumn::Manufacturer)]),
-        std::string(texts[ColumnIndex(TPrinterColumn::PrinterType)]),
+        std::string(texts[kNameCol]),
+        std::string(texts[kManufacturerCol]),
+        std::string(texts[kTypeCol]),
         page->Number(row, TPrinterColumn::Speed),
         page->Number(row, TPrinterColumn::Price),
         page->Number(row, TPrinterColumn::Quantity),
     };
+}
+
+std::array<std::string_view, kPrinterColumnCount> TPrinterArray::Texts(std::size_t slot) const {
+    return TextsOf(PageOf(slot), static_cast<int>(slot % kRows));
 }
 
 void TPrinterArray::clear() {
@@ -54,10 +164,29 @@ void TPrinterArray::clear() {
     size_ = 0;
 }
 
-void TPrinterArray::Take(TPages pages, std::size_t slots) {
-    pages_ = std::move(pages);
-    pages_.resize(PageCount(slots));
-    size_ = slots;
+std::optional<TUnreadableCell> TPrinterArray::Take(TPages pages, std::size_t slots) {
+    pages.resize(PageCount(slots));
+    std::size_t failed = slots;
+    ForEachBlock(pages, slots,
+                 [&](const TPrinterPage* page, std::size_t firstSlot, int from, int to) {
+                     if (failed < slots) return;
+                     const int row = page ? page->FirstUnreadableRow(from) : from;
+                     if (row < to) failed = firstSlot + static_cast<std::size_t>(row);
+                 });
+    if (failed == slots) {
+        pages_ = std::move(pages);
+        size_ = slots;
+        return std::nullopt;
+    }
+    const TPrinterPage* page = pages[failed / kRows].get();
+    TPrinterRow read{};
+    if (page) page->ReadRow(static_cast<int>(failed % kRows), read);
+    int numbersRead = 0;
+    while (read.parsed & (1u << numbersRead)) ++numbersRead;
+    const int col = ColumnIndex(kNumericColumns[numbersRead]);
+    TUnreadableCell cell{col, static_cast<int>(failed), std::string(read.texts[col])};
+    TakeUntil(pages, slots, failed, numbersRead);
+    return cell;
 }
 
 void TPrinterArray::TakeUntil(const TPages& pages, std::size_t slots, std::size_t failedSlot,
@@ -65,7 +194,7 @@ void TPrinterArray::TakeUntil(const TPages& pages, std::size_t slots, std::size_
     const std::size_t oldSize = size_;
     TPages taken(PageCount(slots));
     const std::size_t failedPage = failedSlot / kRows;
-    for (std::size_t i = 0; i < failedPage; ++i) taken[i] = pages[i];
+    for (std::size_t i = 0; i < failedPage && i < pages.size(); ++i) taken[i] = pages[i];
 
     // A block of the snapshot's own: the rows read from the table, the rest as they were. The
     // numbers are kept as their decimal texts, which give the same values again.
@@ -85,16 +214,19 @@ void TPrinterArray::TakeUntil(const TPages& pages, std::size_t slots, std::size_
                 if (slot < oldSize && old != nullptr) {
                     texts = TextsOf(old, rowInPage);
                     for (int i = 0; i < kNumericColumnCount; ++i) {
-                        const auto column = static_cast<TPrinterColumn>(kSpeedCol + i);
-                        numbers[i] = IntToStr(old->Number(rowInPage, column));
-                        texts[kSpeedCol + i] = numbers[i];
+                        numbers[i] = IntToStr(old->Number(rowInPage, kNumericColumns[i]));
+                        texts[ColumnIndex(kNumericColumns[i])] = numbers[i];
                     }
                 } else {
                     texts = {};
                 }
                 if (slot == failedSlot) {
                     const TRowTexts read = TextsOf(fresh, rowInPage);
-                    for (int col = 0; col < kSpeedCol + numbersRead; ++col) texts[col] = read[col];
+                    for (int col : {kNameCol, kManufacturerCol, kTypeCol}) texts[col] = read[col];
+                    for (int i = 0; i < numbersRead; ++i) {
+                        const int col = ColumnIndex(kNumericColumns[i]);
+                        texts[col] = read[col];
+                    }
                 }
             }
             page->SetCells(rowInPage, 0, texts);
@@ -113,4 +245,57 @@ void TPrinterArray::TakeUntil(const TPages& pages, std::size_t slots, std::size_
     }
     pages_ = std::move(taken);
     size_ = slots;
+}
+
+std::vector<TFoundPrinter> TPrinterArray::Select(std::string_view type,
+                                                 std::int32_t maxPrice) const {
+    std::vector<TFoundPrinter> found;
+    // Room for every slot: only the part the matches fill is ever touched, and the list never
+    // grows by copying itself.
+    found.reserve(size_);
+    const auto answers = [maxPrice](std::int32_t, std::int32_t price, std::int32_t quantity) {
+        return (quantity > 0) & (price <= maxPrice);
+    };
+    ForEachBlock(pages_, size_,
+                 [&](const TPrinterPage* page, std::size_t firstSlot, int from, int to) {
+                     if (page == nullptr) return;  // rows never written: no type, no numbers
+                     std::array<std::uint8_t, kRows> selected;
+                     const int count = page->SelectRows(type, from, to, answers, selected);
+                     for (int i = 0; i < count; ++i) {
+                         const int row = selected[i];
+                         found.push_back({static_cast<int>(firstSlot) + row,
+                                          page->Number(row, TPrinterColumn::Speed),
+                                          page->Number(row, TPrinterColumn::Price)});
+                     }
+                 });
+    return found;
+}
+
+std::string TPrinterArray::Entries(std::span<const TFoundPrinter> found) const {
+    const auto pageOf = [this](int row) -> const TPrinterPage& {
+        return *pages_[static_cast<std::size_t>(row) / kRows];
+    };
+    // Measured first, without reading the rows' texts, then written into a text allocated once
+    // at its full length: growing it as it goes would copy it and touch fresh memory each time.
+    TLengthCounter counter;
+    for (const TFoundPrinter& printer : found) {
+        // The two texts' lengths come added up: the name's stands for both.
+        const std::size_t texts =
+            pageOf(printer.row).NameAndManufacturerLength(printer.row % kRows);
+        Describe(TEntryLengths{printer.row, texts, 0, printer.speed, printer.price}, counter);
+    }
+    std::string result(counter.Length(), '\0');
+    TEntryWriter writer(result.data());
+    constexpr std::size_t kAhead = 16;  // the rows asked for before they are written
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        if (i + kAhead < found.size()) {
+            const int ahead = found[i + kAhead].row;
+            pageOf(ahead).Prefetch(ahead % kRows);
+        }
+        const TFoundPrinter& printer = found[i];
+        const auto [name, manufacturer] =
+            pageOf(printer.row).NameAndManufacturer(printer.row % kRows);
+        Describe(TEntry{printer.row, name, manufacturer, printer.speed, printer.price}, writer);
+    }
+    return result;
 }

@@ -15,7 +15,7 @@ enum class TPrinterColumn : int {
 
 inline constexpr int kPrinterColumnCount = 6;
 
-// The columns of integers, side by side: the search reads them as numbers.
+// The columns of integers, in the order the search reads them as numbers.
 inline constexpr TPrinterColumn kNumericColumns[] = {
     TPrinterColumn::Speed,
     TPrinterColumn::Price,
@@ -26,4 +26,12 @@ inline constexpr int kNumericColumnCount = static_cast<int>(std::size(kNumericCo
 
 constexpr int ColumnIndex(TPrinterColumn column) {
     return static_cast<int>(column);
+}
+
+// The place of a numeric column in kNumericColumns, or -1 for a column of text.
+constexpr int NumericIndex(TPrinterColumn column) {
+    for (int i = 0; i < kNumericColumnCount; ++i) {
+        if (kNumericColumns[i] == column) return i;
+    }
+    return -1;
 }

@@ -13,7 +13,6 @@ namespace {
 constexpr int kNameCol = ColumnIndex(TPrinterColumn::Name);
 constexpr int kManufacturerCol = ColumnIndex(TPrinterColumn::Manufacturer);
 constexpr int kTypeCol = ColumnIndex(TPrinterColumn::PrinterType);
-constexpr int kSpeedCol = ColumnIndex(TPrinterColumn::Speed);
 
 const char* ReadLength(const char* p, std::uint32_t& length) {
     std::uint32_t value = 0;
@@ -120,17 +119,6 @@ std::string_view TPrinterPage::Cell(int rowInPage, int col) const {
     return row.texts[col];
 }
 
-void TPrinterPage::PrefetchSelection() const {
-    constexpr std::size_t kLine = 64;
-    const auto ask = [](const void* data, std::size_t bytes) {
-        const auto* p = static_cast<const char*>(data);
-        for (std::size_t at = 0; at < bytes; at += kLine) __builtin_prefetch(p + at);
-    };
-    ask(typeNumbers_.data(), sizeof typeNumbers_);
-    for (const auto& column : numbers_) ask(column.data(), sizeof column);
-    ask(nameAndManufacturerLengths_.data(), sizeof nameAndManufacturerLengths_);
-}
-
 int TPrinterPage::FirstUnreadableRow(int from) const {
     return unreadable_.First(from);
 }
@@ -156,7 +144,8 @@ void TPrinterPage::WriteRow(int rowInPage,
     std::array<std::int32_t, kNumericColumnCount> numbers{};
     unsigned parsed = 0;
     for (int i = 0; i < kNumericColumnCount; ++i) {
-        const std::optional<std::int32_t> number = TryStrToInt(texts[kSpeedCol + i]);
+        const std::optional<std::int32_t> number =
+            TryStrToInt(texts[ColumnIndex(kNumericColumns[i])]);
         numbers[i] = number.value_or(0);
         if (number) parsed |= 1u << i;
     }
@@ -168,8 +157,8 @@ void TPrinterPage::WriteRow(int rowInPage,
     const std::string_view type = texts[kTypeCol];
     std::uint8_t typeNumber = empty ? kInline : TypeNumberFor(type);
     std::string newType;
-    const bool addType = !empty && typeNumber == kInline && types_.size() < kMaxTypes &&
-                         type.size() <= kLongestSharedType;
+    const bool addType = !empty && typeNumber == kInline && !type.empty() &&
+                         types_.size() < kMaxTypes && type.size() <= kLongestSharedType;
     if (addType) {
         newType = type;
         typeNumber = static_cast<std::uint8_t>(types_.size() + 1);
@@ -205,13 +194,8 @@ void TPrinterPage::WriteRow(int rowInPage,
     }
 
     if (addType) types_.push_back(std::move(newType));
-    nameAndManufacturerLengths_[rowInPage] = nameAndManufacturer;
     typeNumbers_[rowInPage] = typeNumber;
-    if (typeNumber == kInline && !empty) {
-        inlineTypes_.Add(rowInPage);
-    } else {
-        inlineTypes_.Remove(rowInPage);
-    }
+    nameAndManufacturerLengths_[rowInPage] = nameAndManufacturer;
     for (int i = 0; i < kNumericColumnCount; ++i) numbers_[i][rowInPage] = numbers[i];
     parsed_[rowInPage] = static_cast<std::uint8_t>(parsed);
     if (parsed == (1u << kNumericColumnCount) - 1) {

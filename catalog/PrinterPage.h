@@ -18,7 +18,10 @@
 
 class TPrinterPage {
 public:
+    // A row's place in its page is kept in one byte (SelectRows' `rows`), and the page's sets of
+    // rows are whole 64-bit words.
     static constexpr int kRows = 256;
+    static_assert(kRows <= 256 && kRows % 64 == 0);
 
     std::string_view Cell(int rowInPage, int col) const;
     void ReadRow(int rowInPage, TPrinterRow& row) const;
@@ -33,14 +36,20 @@ public:
     std::int32_t Number(int rowInPage, TPrinterColumn column) const {
         return numbers_[NumericIndex(column)][rowInPage];
     }
-    // The rows in [from, to) whose type is `type`, compared byte for byte, and whose numbers
-    // pass test(speed, price, quantity) (0 stands for a text that is not an integer): written
-    // into `rows` in order; returns how many there are.
+    // The rows in [from, to) whose type is `type`, compared byte for byte with Cell's text (a
+    // row never written has the empty type), and whose numbers pass test(speed, price, quantity)
+    // (0 stands for a text that is not an integer): written into `rows` in order; returns how
+    // many there are.
     template <typename Test>
     int SelectRows(std::string_view type, int from, int to, Test test,
                    std::array<std::uint8_t, kRows>& rows) const;
     // The first two texts of a row, as Cell gives them, without reading the others.
     std::pair<std::string_view, std::string_view> NameAndManufacturer(int rowInPage) const;
+
+private:
+    // The snapshot's search reads the layout itself: what it needs of it is here, below.
+    friend class TPrinterArray;
+
     // NameAndManufacturer's two lengths added up, without reading the row's bytes.
     std::size_t NameAndManufacturerLength(int rowInPage) const {
         const std::uint16_t length = nameAndManufacturerLengths_[rowInPage];
@@ -50,10 +59,7 @@ public:
     }
     // Asks for the row's bytes ahead of reading them, so that reading many rows seldom waits.
     void Prefetch(int rowInPage) const { __builtin_prefetch(bytes_.data() + RowBegin(rowInPage)); }
-    // Asks for what SelectRows and NameAndManufacturerLength read, ahead of the call.
-    void PrefetchSelection() const;
 
-private:
     // A set of the page's rows, one bit each.
     class TRowSet {
     public:
@@ -75,7 +81,9 @@ private:
     };
 
     // A type that has its number in types_ is kept there once and not in the row's bytes;
-    // kInline means the row holds its type text itself.
+    // kInline means the row holds its type text itself, or is a row never written. A type is
+    // given a number when it is first written and keeps it, so an inline type is never one
+    // that has a number.
     static constexpr std::uint8_t kInline = 0;
     static constexpr std::size_t kMaxTypes = 255;
     static constexpr std::size_t kLongestSharedType = 64;
@@ -96,14 +104,14 @@ private:
     // Column by column, so that the search reads only what it compares.
     std::array<std::array<std::int32_t, kRows>, kNumericColumnCount> numbers_{};
     std::array<std::uint8_t, kRows> parsed_{};  // bit i: numbers_[i] holds an integer's value
-    TRowSet unreadable_ = AllRows();            // the rows whose parsed_ lacks a bit
+    static_assert(kNumericColumnCount <= 8);
+    TRowSet unreadable_ = AllRows();  // the rows whose parsed_ lacks a bit
     std::array<std::uint8_t, kRows> typeNumbers_{};
     // What NameAndManufacturerLength gives, or kLongNameAndManufacturer from that length up.
     static constexpr std::uint16_t kLongNameAndManufacturer = 0xFFFF;
     std::array<std::uint16_t, kRows> nameAndManufacturerLengths_{};
-    TRowSet inlineTypes_;  // the rows with bytes whose type is kInline
     // types_[n - 1] is the text of type number n. A number stays once given, whether rows
-    // still use it or not; past kMaxTypes, new types stay inline.
+    // still use it or not; past kMaxTypes, new types stay inline, and so does the empty type.
     std::vector<std::string> types_;
 };
 
@@ -113,37 +121,36 @@ int TPrinterPage::SelectRows(std::string_view type, int from, int to, Test test,
     const std::uint8_t number = TypeNumberFor(type);
     const auto& [speeds, prices, quantities] = numbers_;
     int count = 0;
-    if (inlineTypes_.First(0) == kRows) {
-        // Every type by its number: a flag for every row of the block in one loop without a
-        // branch, the flags packed eight to a byte, and only the rows whose bit is set visited.
-        if (number == kInline) return 0;
-        std::array<std::uint8_t, kRows> flags;
-        for (int row = 0; row < kRows; ++row) {
-            flags[row] = static_cast<std::uint8_t>(
-                static_cast<unsigned>(typeNumbers_[row] == number) &
-                static_cast<unsigned>(test(speeds[row], prices[row], quantities[row])));
-        }
-        const TRowSet range = TRowSet::Range(from, to);
-        for (int word = 0; word < kRows / 64; ++word) {
-            std::uint64_t bits = 0;
-            for (int byte = 0; byte < 8; ++byte) {
-                std::uint64_t eight;
-                std::memcpy(&eight, &flags[word * 64 + byte * 8], sizeof eight);
-                // Eight flags of 0 or 1 gathered into the top byte, the first flag lowest.
-                bits |= (eight * 0x0102040810204080ull) >> 56 << (byte * 8);
-            }
-            for (bits &= range.Word(word); bits != 0; bits &= bits - 1) {
-                rows[count++] = static_cast<std::uint8_t>(word * 64 + std::countr_zero(bits));
+    if (number == kInline) {
+        // A type without a number can only be a row's own text, or the empty type of a row
+        // never written: compared row by row.
+        for (int row = from; row < to; ++row) {
+            if (typeNumbers_[row] == kInline && Cell(row, kTypeColumn) == type &&
+                test(speeds[row], prices[row], quantities[row])) {
+                rows[count++] = static_cast<std::uint8_t>(row);
             }
         }
         return count;
     }
-    for (int row = from; row < to; ++row) {
-        const std::uint8_t rowType = typeNumbers_[row];
-        const bool sameType =
-            rowType == kInline ? Cell(row, kTypeColumn) == type : rowType == number;
-        if (sameType && test(speeds[row], prices[row], quantities[row])) {
-            rows[count++] = static_cast<std::uint8_t>(row);
+    // A flag for every row of the page in one loop without a branch, the flags packed eight to
+    // a byte, and only the rows whose bit is set visited.
+    std::array<std::uint8_t, kRows> flags;
+    for (int row = 0; row < kRows; ++row) {
+        flags[row] = static_cast<std::uint8_t>(
+            static_cast<unsigned>(typeNumbers_[row] == number) &
+            static_cast<unsigned>(test(speeds[row], prices[row], quantities[row])));
+    }
+    const TRowSet range = TRowSet::Range(from, to);
+    for (int word = 0; word < kRows / 64; ++word) {
+        std::uint64_t bits = 0;
+        for (int byte = 0; byte < 8; ++byte) {
+            std::uint64_t eight;
+            std::memcpy(&eight, &flags[word * 64 + byte * 8], sizeof eight);
+            // Eight flags of 0 or 1 gathered into the top byte, the first flag lowest.
+            bits |= (eight * 0x0102040810204080ull) >> 56 << (byte * 8);
+        }
+        for (bits &= range.Word(word); bits != 0; bits &= bits - 1) {
+            rows[count++] = static_cast<std::uint8_t>(word * 64 + std::countr_zero(bits));
         }
     }
     return count;

@@ -10,12 +10,8 @@
 
 struct TPrinterRow {
     std::array<std::string_view, kPrinterColumnCount> texts;
-    // numbers[i] is what StrToInt gives for column Speed + i, valid where bit i of `parsed` is
-    // set; a clear bit means the text is not an integer.
+    // numbers[i] is what StrToInt gives for column kNumericColumns[i], valid where bit i of
+    // `parsed` is set; a clear bit means the text is not an integer.
     std::array<std::int32_t, kNumericColumnCount> numbers;
     unsigned parsed = 0;
 };
-
-constexpr int NumericIndex(TPrinterColumn column) {
-    return ColumnIndex(column) - ColumnIndex(TPrinterColumn::Speed);
-}

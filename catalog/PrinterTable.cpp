@@ -101,8 +101,13 @@ void TPrinterTable::SetCell(int col, int row, std::string_view text) {
 void TPrinterTable::SetCells(int firstCol, int row, std::span<const std::string_view> texts) {
     if (texts.empty()) return;
     CheckCell(firstCol, row);
+    if (texts.size() > static_cast<std::size_t>(kPrinterColumnCount - firstCol)) {
+        throw std::out_of_range("printer table: " + std::to_string(texts.size()) +
+                                " texts from column " + std::to_string(firstCol) +
+                                " pass the last column, " +
+                                std::to_string(kPrinterColumnCount - 1));
+    }
     const int lastCol = firstCol + static_cast<int>(texts.size()) - 1;
-    CheckColumn(lastCol);
     // Empty texts are what unwritten cells read.
     const bool allEmpty =
         std::all_of(texts.begin(), texts.end(), [](std::string_view text) { return text.empty(); });
