@@ -6,6 +6,7 @@
 #include <QStyle>
 #include <QTableView>
 #include <QToolTip>
+#include <algorithm>
 
 #include "ui/CharacterBoundary.h"
 #include "ui/GridLines.h"
@@ -21,8 +22,17 @@ QString TextOf(const QTableView& view, const QModelIndex& index) {
     return view.model()->data(index, Qt::DisplayRole).toString();
 }
 
+// A cell shows its first line only: what follows a line break is cut off, however short.
+bool HasLineBreak(const QString& text) {
+    return std::any_of(text.begin(), text.end(), [](QChar ch) {
+        return ch == u'\n' || ch == u'\r' || ch == QChar::LineSeparator ||
+               ch == QChar::ParagraphSeparator;
+    });
+}
+
 bool CutOff(const QTableView& view, const QModelIndex& index, const QString& text) {
     if (text.isEmpty()) return false;
+    if (HasLineBreak(text)) return true;
     // The room the style leaves for an item's text: the cell inside its lines, less a margin
     // at either side.
     const int margin = view.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &view) + 1;

@@ -1,5 +1,6 @@
 // The tool tip of a grid cell: the cell's whole text, or its first 4,000 characters and "…" for a
-// longer one, when it is wider than the cell and so cut off at its edge; none for a text that fits.
+// longer one, when it is cut off: wider than the cell, or broken onto more lines than the cell's
+// one; none for a text that fits.
 #pragma once
 
 class QHelpEvent;

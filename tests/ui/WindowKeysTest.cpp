@@ -211,6 +211,8 @@ TEST_F(WindowKeysTest, ACutOffCellShowsItsWholeTextInAToolTip) {
         QStringLiteral("Принтер HP LaserJet Pro P1102S с очень длинным именем");
     Table().SetCell(kNameCol, 1, longName.toStdString());
     Table().SetCell(kNameCol, 2, "HP");
+    Table().SetCell(kMakerCol, 1, "a\nb");
+    Table().SetCell(kMakerCol, 2, "c\u2028d");
     struct TCase {
         int line;
         int row;
@@ -220,6 +222,9 @@ TEST_F(WindowKeysTest, ACutOffCellShowsItsWholeTextInAToolTip) {
         {__LINE__, 1, kNameCol, true},
         {__LINE__, 2, kNameCol, false},
         {__LINE__, 2, kTypeCol, false},  // empty
+        // Short, but cut off by a line break.
+        {__LINE__, 1, kMakerCol, true},
+        {__LINE__, 2, kMakerCol, true},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.line);
@@ -231,6 +236,7 @@ TEST_F(WindowKeysTest, ACutOffCellShowsItsWholeTextInAToolTip) {
         EXPECT_EQ(CellTextCutOff(*form.StringGrid1, c.row - 1, c.col), c.tip);
         EXPECT_EQ(QToolTip::isVisible(), c.tip);
         if (!c.tip) continue;
+        if (c.col != kNameCol) continue;
         EXPECT_TRUE(QToolTip::text().contains(longName)) << QToolTip::text().toStdString();
         // A name this short stays on one line: the tip is not squeezed into a narrow column.
         const QWidget* tip = nullptr;
