@@ -11,6 +11,7 @@
 #include "ui/CharacterBoundary.h"
 #include "ui/GridClipboard.h"
 #include "ui/StringGrid.h"
+#include "ui/TableHistory.h"
 
 namespace {
 
@@ -53,7 +54,7 @@ TAnnouncer::TAnnouncer(QObject* window) : QObject(window) {
 void TAnnouncer::Announce(const QString& text) {
     if (!QAccessible::isActive()) return;
     text_ = text;
-    rowsAdded_ = false;
+    rowsChanged_ = false;
     // The text is the name of the notification's one label.
     if (QAccessibleInterface* notification = QAccessible::queryAccessibleInterface(this)) {
         if (QAccessibleInterface* label = notification->child(0)) {
@@ -99,13 +100,19 @@ QString TAnnouncer::SelectedCells(int cells) {
 }
 
 QString TAnnouncer::CellsDone(const QString& verb, const TCellRange& cells, int columns) {
-    if (cells.ColCount() == columns)
-        return QStringLiteral("%1 строк: %2").arg(verb).arg(cells.RowCount());
-    return QStringLiteral("%1 ячеек: %2").arg(verb).arg(cells.RowCount() * cells.ColCount());
+    return TTableHistory::CellsName(verb, cells, columns);
 }
 
 QString TAnnouncer::FailedCell(int row, const QString& column) {
     return QStringLiteral("Ошибка в строке %1, столбец «%2»").arg(row).arg(column);
+}
+
+QString TAnnouncer::Undone(const QString& step) {
+    return QStringLiteral("Отменено: ") + step;
+}
+
+QString TAnnouncer::Redone(const QString& step) {
+    return QStringLiteral("Повторено: ") + step;
 }
 
 void TAnnouncer::Watch(TStringGrid& grid) {
@@ -114,7 +121,17 @@ void TAnnouncer::Watch(TStringGrid& grid) {
     connect(grid.selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         if (QAccessible::isActive()) laterTimer_.start();
     });
-    connect(grid.model(), &QAbstractItemModel::rowsInserted, this, [this] { rowsAdded_ = true; });
+    connect(grid.model(), &QAbstractItemModel::rowsInserted, this, [this] { rowsChanged_ = true; });
+    connect(grid.model(), &QAbstractItemModel::rowsRemoved, this, [this] { rowsChanged_ = true; });
+    const TTableHistory* history = &grid.History();
+    connect(history, &TTableHistory::Undone, this,
+            [this](const QString& step) { DoneLater(Undone(step)); });
+    connect(history, &TTableHistory::Redone, this,
+            [this](const QString& step) { DoneLater(Redone(step)); });
+    connect(&grid, &TStringGrid::RowInserted, this,
+            [this](const TCellRange& row) { CellsDoneLater(QStringLiteral("Вставлено"), row); });
+    connect(&grid, &TStringGrid::RowsDeleted, this,
+            [this](const TCellRange& rows) { CellsDoneLater(QStringLiteral("Удалено"), rows); });
     const TGridClipboard* clipboard = &grid.Clipboard();
     connect(clipboard, &TGridClipboard::Copied, this, [this](const TCellRange& cells) {
         CellsDoneLater(QStringLiteral("Скопировано"), cells);
@@ -159,10 +176,15 @@ void TAnnouncer::AnnounceLater(const QString& text) {
 // dispatch (see TApplication::Guard).
 void TAnnouncer::CellsDoneLater(const QString& verb, const TCellRange& cells) {
     if (!QAccessible::isActive() || grid_ == nullptr) return;
+    TApplication::Guard([&] { DoneLater(CellsDone(verb, cells, grid_->Table().ColCount())); });
+}
+
+void TAnnouncer::DoneLater(const QString& text) {
+    if (!QAccessible::isActive() || grid_ == nullptr) return;
     TApplication::Guard([&] {
-        QString text = CellsDone(verb, cells, grid_->Table().ColCount());
-        if (rowsAdded_) text += QStringLiteral(". ") + RowCount(grid_->model()->rowCount());
-        AnnounceLater(text);
+        AnnounceLater(rowsChanged_
+                          ? text + QStringLiteral(". ") + RowCount(grid_->model()->rowCount())
+                          : text);
     });
 }
 

@@ -1,6 +1,7 @@
 // What a screen reader says of changes that happen away from the focus: a search's result while
-// the focus stays on «Найти», rows added or removed, the table filled, a stretched selection,
-// cells copied, cut, emptied or pasted, and the cell that a failed search stopped at.
+// the focus stays on «Найти», rows added, inserted or removed, the table filled, a stretched
+// selection, cells copied, cut, emptied or pasted, a step undone or redone, and the cell that a
+// failed search stopped at.
 // Each is a short text given to an accessible notification, which Orca speaks as «уведомление …»
 // and shows on a braille display.
 // It also tells a screen reader which cell is current when the table gets the focus, which Qt
@@ -47,6 +48,9 @@ public:
     // counted as rows, anything else as cells. `verb` is the past tense, e.g. «Вставлено».
     static QString CellsDone(const QString& verb, const TCellRange& cells, int columns);
     static QString FailedCell(int row, const QString& column);
+    // A step of the table's history undone or redone, by its name: «Отменено: вставка ячеек: 6».
+    static QString Undone(const QString& step);
+    static QString Redone(const QString& step);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -58,6 +62,9 @@ private:
     void AnnounceLater(const QString& text);
     void AnnounceSelection();
     void CellsDoneLater(const QString& verb, const TCellRange& cells);
+    // Announces `text` once the grid's events have gone out, with the new number of rows when
+    // it changed.
+    void DoneLater(const QString& text);
 
     QString text_;
     QPointer<TStringGrid> grid_;
@@ -65,8 +72,8 @@ private:
     QTimer laterTimer_;
     QString later_;
     QString lastSelection_;
-    // Rows were added since the last announcement (a paste may add them).
-    bool rowsAdded_ = false;
+    // Rows were added or removed since the last announcement (a paste or an undo may do it).
+    bool rowsChanged_ = false;
     // The failed search's cell, told when the window is active again.
     QString failedCell_;
 };

@@ -260,6 +260,7 @@ void TStringGrid::InsertRow() {
         Table().InsertRows(row.firstRow, 1);
         return row;
     }));
+    emit RowInserted(TCellRange{0, row.firstRow, Table().ColCount() - 1, row.firstRow});
 }
 
 bool TStringGrid::CanDeleteRows() const {
@@ -278,6 +279,7 @@ void TStringGrid::DeleteRows() {
                  });
     const int row = std::min(rows.firstRow, Table().RowCount() - 1);
     SelectCells(CellAt(col, row));
+    emit RowsDeleted(rows);
 }
 
 void TStringGrid::SelectCells(const TCellRange& cells) {

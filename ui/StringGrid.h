@@ -12,13 +12,13 @@
 
 #include <QTableView>
 
+#include "catalog/PrinterTable.h"
+
 class QAction;
 class QMenu;
 class TGridClipboard;
-class TPrinterTable;
 class TPrinterTableModel;
 class TTableHistory;
-struct TCellRange;
 
 class TStringGrid : public QTableView {
     Q_OBJECT
@@ -60,6 +60,10 @@ public:
 signals:
     // ShowCell has made (col, row) current.
     void CellShown(int col, int row);
+    // InsertRow has put an empty row there, DeleteRows has removed those rows; numbered as the
+    // table numbers them, the whole width of the table.
+    void RowInserted(const TCellRange& row);
+    void RowsDeleted(const TCellRange& rows);
 
 protected:
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;

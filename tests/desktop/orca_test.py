@@ -102,6 +102,14 @@ def main(executable):
         step("paste", ["ctrl+v"], notified="Вставлено ячеек: 4. Строк: 3")
         step("cut", ["ctrl+x"], notified="Вырезано ячеек: 4")
         step("empty them", ["Delete"], notified="Очищено ячеек: 4")
+        # Emptying cells already empty changed nothing: the step undone is the cut.
+        step("undo", ["ctrl+z"], notified="Отменено: вырезание ячеек: 4")
+        step("redo", ["ctrl+y"], notified="Повторено: вырезание ячеек: 4")
+        # The table's context menu from the Menu key, its first command read as it is chosen.
+        step("the context menu", ["Menu", "Down"], ["Отменить действие"])
+        step("undo from the menu", ["Return"], notified="Отменено: вырезание ячеек: 4")
+        step("insert a row", ["ctrl+plus"], notified="Вставлено строк: 1. Строк: 4")
+        step("delete it", ["ctrl+minus"], notified="Удалено строк: 1. Строк: 3")
         step("select all", ["ctrl+a"], notified="Выделено 3 × 6")
         # A word in row 2's quantity: the next search stops there and makes it the current cell.
         step("End", ["End"], ["количество заголовок столбца", "1"])

@@ -7,6 +7,7 @@
 
 #include "tests/ui/FormDriver.h"
 #include "ui/Announcer.h"
+#include "ui/TableHistory.h"
 
 namespace {
 
@@ -57,6 +58,17 @@ TEST(AnnouncerText, ClipboardKeysCountWholeRowsAsRowsAndElseCells) {
     }
     EXPECT_EQ(TAnnouncer::FailedCell(2, QStringLiteral("количество")),
               QStringLiteral("Ошибка в строке 2, столбец «количество»"));
+}
+
+TEST(AnnouncerText, StepsUndoneAndRedoneAreNamed) {
+    const TCellRange sixCells{kMakerCol, 1, kSpeedCol, 2};
+    EXPECT_EQ(TAnnouncer::Undone(TTableHistory::CellsName(QStringLiteral("вставка"), sixCells,
+                                                          kPrinterColumnCount)),
+              QStringLiteral("Отменено: вставка ячеек: 6"));
+    const TCellRange twoRows{0, 3, kPrinterColumnCount - 1, 4};
+    EXPECT_EQ(TAnnouncer::Redone(TTableHistory::CellsName(QStringLiteral("удаление"), twoRows,
+                                                          kPrinterColumnCount)),
+              QStringLiteral("Повторено: удаление строк: 2"));
 }
 
 TEST(AnnouncerQuiet, NothingIsDoneWhileNoScreenReaderListens) {
