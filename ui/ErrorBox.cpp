@@ -137,7 +137,7 @@ QString TErrorBox::Fitted(const QString& text, const QFont& font, const QSize& r
 }
 
 TErrorBox::TErrorBox(const QString& title, const QString& message, QWidget* owner)
-    : QDialog(owner) {
+    : QDialog(owner), ownerWindow_(owner != nullptr ? owner->windowHandle() : nullptr) {
     // A box of one answer has nothing to minimise or maximise: only the close button.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
@@ -210,8 +210,29 @@ void TErrorBox::keyPressEvent(QKeyEvent* event) {
 }
 
 void TErrorBox::showEvent(QShowEvent* event) {
+    // Qt hands the activation of a window that the box blocks on to the box, but it also asks
+    // the window manager to activate any window clicked on, blocked or not, and kwin_x11 grants
+    // that request after the one for the box: the box lost the keyboard to its owner. A window
+    // that takes no focus is not asked for.
+    RefuseOwnerFocus(true);
     // A screen reader reads an alert whole as it comes up.
     QAccessibleEvent alert(this, QAccessible::Alert);
     QAccessible::updateAccessibility(&alert);
     QDialog::showEvent(event);
+}
+
+void TErrorBox::done(int result) {
+    // The owner takes the focus again before the box goes: the window manager gives the
+    // keyboard back to it as the box goes, and only to a window that takes it.
+    RefuseOwnerFocus(false);
+    QDialog::done(result);
+}
+
+void TErrorBox::hideEvent(QHideEvent* event) {
+    RefuseOwnerFocus(false);
+    QDialog::hideEvent(event);
+}
+
+void TErrorBox::RefuseOwnerFocus(bool refuse) {
+    if (ownerWindow_ != nullptr) ownerWindow_->setFlag(Qt::WindowDoesNotAcceptFocus, refuse);
 }

@@ -10,14 +10,17 @@
 
 #include <QDialog>
 #include <QFont>
+#include <QPointer>
 #include <QSize>
 #include <QString>
 #include <QWidget>
 
 class QDialogButtonBox;
+class QHideEvent;
 class QKeyEvent;
 class QLabel;
 class QShowEvent;
+class QWindow;
 
 // The box's message, laid out as the box wraps it: a static text to a screen reader, whose
 // name is the text itself.
@@ -61,11 +64,18 @@ public:
     // inside a character.
     static QString Fitted(const QString& text, const QFont& font, const QSize& room);
 
+    void done(int result) override;
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
+    // Whether the owner's window takes the focus while the box is up (see showEvent).
+    void RefuseOwnerFocus(bool refuse);
+
+    QPointer<QWindow> ownerWindow_;
     QLabel* icon_;
     TErrorText* text_;
     QDialogButtonBox* buttons_;

@@ -140,6 +140,12 @@ def main(executable, manager="openbox"):
             f"the error box {box_x, box_y, box_width, box_height} over the window " \
             f"{main_x, main_y, main_width, main_height}"
         desktop.wait_for("the error box to be active", lambda: active(session, box))
+        # A click on the window that the box blocks leaves the keyboard with the box.
+        assert not (box_x <= click_point[0] < box_x + box_width and
+                    box_y <= click_point[1] < box_y + box_height), "the click misses the box"
+        click_at(*click_point)
+        time.sleep(0.5)
+        assert active(session, box), "the error box keeps the keyboard after a click on the window"
         # It asks for a title bar with only a close button, and no window manager offers to
         # maximise it (openbox and kwin_x11 still offer to minimise a dialog).
         motif = session.output(["xprop", "-id", str(box), "_MOTIF_WM_HINTS"])
@@ -210,8 +216,8 @@ def main(executable, manager="openbox"):
         output = session.program_output()
         assert output == "", f"the program wrote:\n{output}"
     print(f"ok under {manager}: the frame where designed, fill, add rows, typed search, the "
-          "error box drawn over the window, Enter, focus, copy and paste through the X "
-          "clipboard, close")
+          "error box drawn over the window and keeping the keyboard through a click on the "
+          "window, Enter, focus, copy and paste through the X clipboard, close")
 
 
 def shown_windows(session, title):
