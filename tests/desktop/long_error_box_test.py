@@ -56,6 +56,8 @@ def main(executable, scale):
         assert len(shown) == 1, a11y.messages(alert)
         expect_both_ends(shown[0])
         # What Ctrl+C copies: the title, the same text and the button, as a message box has it.
+        # The keys go to the box once it has the keyboard.
+        desktop.wait_for("the error box to be active", lambda: active(session, box))
         session.run(["xdotool", "key", "ctrl+c"])
         copied = desktop.wait_for("the box's text on the clipboard", lambda: session.output(
             ["xclip", "-selection", "clipboard", "-o"]))
