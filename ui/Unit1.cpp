@@ -69,7 +69,6 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     TApplication::Connect(previousPart, &QShortcut::activated, this, &TForm1::FocusPreviousPart);
     TApplication::Connect(StringGrid1->selectionModel(), &QItemSelectionModel::currentChanged, this,
                           &TForm1::ShowCurrentCell);
-    TApplication::Connect(qApp, &QApplication::focusChanged, this, &TForm1::ShowFocusedControl);
 
     // Until the window manager has framed the window its frame is unknown: the window asks for
     // the frame's place and size, and FitToFrame takes the frame off once it is known.
@@ -152,17 +151,6 @@ void TForm1::ShowCurrentCell() {
     if (!current.isValid()) return;
     QWidget& cells = *StringGrid1->viewport();
     ScrollIntoView(cells, StringGrid1->visualRect(current) & cells.rect());
-}
-
-void TForm1::ShowFocusedControl() {
-    // Qt's scroll area brings a field reached with Tab into view only as far as its text cursor,
-    // which leaves the rest of it outside in a window smaller than its controls. The table
-    // shows its current cell instead (ShowCurrentCell).
-    QWidget* focus = QApplication::focusWidget();
-    if (focus == nullptr || !Form1Client->isAncestorOf(focus) || focus == StringGrid1 ||
-        StringGrid1->isAncestorOf(focus))
-        return;
-    ScrollIntoView(*focus, focus->rect());
 }
 
 void TForm1::ScrollIntoView(const QWidget& widget, const QRect& area) {

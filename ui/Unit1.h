@@ -53,8 +53,6 @@ private:
     void FocusPart(bool forward);
     // The current cell into the window's view, as the table scrolls it into its own.
     void ShowCurrentCell();
-    // The control with the focus wholly into the window's view, whatever brought the focus.
-    void ShowFocusedControl();
     // `area` of `widget` (in its coordinates) into the window's view where the window is smaller
     // than its controls.
     void ScrollIntoView(const QWidget& widget, const QRect& area);

@@ -1,9 +1,7 @@
 """The error box of a failed search over a price of a hundred thousand characters, on a real X
-server of 1366 × 768 at a scale of 100, 150 or 200 % (QT_SCALE_FACTOR) under openbox. The price
-field, reached with the keyboard, scrolls wholly into the window's view (at 200 % the window, as
-wide as the screen, is narrower than its controls). The box, frame included, stands wholly on the
-screen, it is drawn, and it shows both ends of the message, nothing added to them, to a screen
-reader and in what Ctrl+C copies.
+server of 1366 × 768 at a scale of 100, 150 or 200 % (QT_SCALE_FACTOR) under openbox. The box,
+frame included, stands wholly on the screen, it is drawn, and it shows both ends of the message,
+nothing added to them, to a screen reader and in what Ctrl+C copies.
 Usage: long_error_box_test.py path/to/printer-catalog SCALE"""
 
 import sys
@@ -36,10 +34,6 @@ def main(executable, scale):
         # this test is about, and xdotool's Ctrl+V missed now and then on a busy machine.
         price = max(a11y.find_all(window, ["text", "entry"]),
                     key=lambda node: a11y.extents(node)[0])
-        session.run(["xdotool", "key", "--delay", "100", "F6", "Tab"])
-        desktop.wait_for("the price field to have the focus", lambda: a11y.is_focused(price))
-        desktop.wait_for("the price field wholly in the window's view",
-                         lambda: within(a11y.extents(price), a11y.extents(window)), timeout=5)
         price.queryEditableText().setTextContents(PRICE)
         desktop.wait_for("the price in its field", lambda: a11y.text(price) == PRICE)
         a11y.press(a11y.find(window, ["push button"], "Найти"))
@@ -70,7 +64,7 @@ def main(executable, scale):
         desktop.expect_exit_on_close(program)
         output = session.program_output()
         assert output == "", f"the program wrote:\n{output}"
-    print(f"ok: the price field in view; a 100,000-character price's error box wholly on a {SCREEN} screen at "
+    print(f"ok: a 100,000-character price's error box wholly on a {SCREEN} screen at "
           f"{float(scale) * 100:.0f} %, drawn, both ends of the message shown")
 
 
@@ -81,14 +75,6 @@ def expect_both_ends(shown):
     assert message.startswith(head) and message.endswith(tail) and \
         head.startswith("'ЖЖЖ") and tail.endswith("ЖЖ' is not a valid integer value."), \
         (head[:40], tail[-40:])
-
-
-def within(inner, outer):
-    """Whether the rectangle `inner` (x, y, width, height) lies wholly inside `outer`."""
-    x, y, width, height = inner
-    left, top, outer_width, outer_height = outer
-    return left <= x and x + width <= left + outer_width and \
-        top <= y and y + height <= top + outer_height
 
 
 if __name__ == "__main__":
