@@ -22,22 +22,6 @@
 
 namespace {
 
-bool IsNavigationKey(int key) {
-    switch (key) {
-        case Qt::Key_Up:
-        case Qt::Key_Down:
-        case Qt::Key_Left:
-        case Qt::Key_Right:
-        case Qt::Key_Home:
-        case Qt::Key_End:
-        case Qt::Key_PageUp:
-        case Qt::Key_PageDown:
-            return true;
-        default:
-            return false;
-    }
-}
-
 bool IsRedoKey(const QKeyEvent& event) {
     const QKeyCombination key = event.keyCombination();
     return event.matches(QKeySequence::Redo) || key == (Qt::CTRL | Qt::Key_Y) ||
@@ -335,6 +319,29 @@ void TStringGrid::KeepCurrentCell() {
     }
 }
 
+std::optional<QAbstractItemView::CursorAction> TStringGrid::NavigationMove(int key) {
+    switch (key) {
+        case Qt::Key_Up:
+            return MoveUp;
+        case Qt::Key_Down:
+            return MoveDown;
+        case Qt::Key_Left:
+            return MoveLeft;
+        case Qt::Key_Right:
+            return MoveRight;
+        case Qt::Key_Home:
+            return MoveHome;
+        case Qt::Key_End:
+            return MoveEnd;
+        case Qt::Key_PageUp:
+            return MovePageUp;
+        case Qt::Key_PageDown:
+            return MovePageDown;
+        default:
+            return std::nullopt;
+    }
+}
+
 QModelIndex TStringGrid::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) {
     const bool tab = cursorAction == MoveNext || cursorAction == MovePrevious;
     if (tab && (modifiers & (Qt::ControlModifier | Qt::AltModifier))) return currentIndex();
@@ -411,7 +418,11 @@ void TStringGrid::keyPressEvent(QKeyEvent* event) {
             default:
                 break;
         }
-        if (IsNavigationKey(event->key())) {
+        if (NavigationMove(event->key())) {
+            if ((modifiers & Qt::ShiftModifier) && StretchSelection(*event)) {
+                event->accept();
+                return;
+            }
             QTableView::keyPressEvent(event);
             // Without Shift, a key that finds no cell to move to (Down on the last row) still
             // leaves only the current cell selected, as every other move does.
@@ -484,15 +495,43 @@ void TStringGrid::mouseMoveEvent(QMouseEvent* event) {
     if (event->buttons() == Qt::NoButton) QTableView::mouseMoveEvent(event);
 }
 
-// Shift with a navigation key stretches the selection from its anchor to the new current cell,
-// Ctrl or not; every other move leaves only the current cell selected. QAbstractItemView would
-// drop the selection on Ctrl+Shift and read the keyboard's state for moves made in code.
+// Every move that the view makes, by a key, a click or in code, leaves only the new current cell
+// selected. QAbstractItemView would drop the selection on Ctrl+Shift and read the keyboard's
+// state for moves made in code; Shift moves are the grid's own (StretchSelection).
 QItemSelectionModel::SelectionFlags TStringGrid::selectionCommand(const QModelIndex&,
-                                                                  const QEvent* event) const {
-    if (event && event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<const QKeyEvent*>(event);
-        if (IsNavigationKey(key->key()) && (key->modifiers() & Qt::ShiftModifier))
-            return QItemSelectionModel::SelectCurrent;
-    }
+                                                                  const QEvent*) const {
     return QItemSelectionModel::ClearAndSelect;
+}
+
+// Shift with a navigation key stretches the selection from its anchor to the new current cell,
+// Ctrl or not. The grid does this itself rather than through QAbstractItemView, whose anchor is
+// private and kept differently from one Qt to another: Qt 6.4 (Debian 12) sets it in
+// keyPressEvent() and setCurrentIndex(), while Qt 6.8 (Debian 13) sets it in currentChanged(),
+// after asking selectionCommand(current, nullptr) whether the move begins a new selection, and
+// so no longer when setCurrentIndex() is given the cell already current. Here the anchor follows
+// from what Qt's public API shows, the selection and the current cell, the same on either.
+bool TStringGrid::StretchSelection(const QKeyEvent& event) {
+    const QModelIndex anchor = SelectionAnchor();
+    const QModelIndex next = moveCursor(*NavigationMove(event.key()), event.modifiers());
+    if (!anchor.isValid() || !next.isValid() || next == currentIndex()) return false;
+    // The view scrolls the new current cell into view as the current cell changes.
+    selectionModel()->setCurrentIndex(next, QItemSelectionModel::NoUpdate);
+    selectionModel()->select(QItemSelection(anchor, next), QItemSelectionModel::ClearAndSelect);
+    return true;
+}
+
+// The corner of the selected rectangle opposite the current cell, where the current cell is a
+// corner of the one selected rectangle; otherwise the current cell. After Tab, a click, a plain
+// arrow or a move in code that is the cell then reached; after Shift moves, the cell they
+// started from.
+QModelIndex TStringGrid::SelectionAnchor() const {
+    const QModelIndex current = currentIndex();
+    const QItemSelection selection = selectionModel()->selection();
+    if (selection.size() != 1 || !selection.front().contains(current)) return current;
+    const QItemSelectionRange& range = selection.front();
+    const bool top = current.row() == range.top();
+    const bool left = current.column() == range.left();
+    if (!(top || current.row() == range.bottom()) || !(left || current.column() == range.right()))
+        return current;
+    return model_->index(top ? range.bottom() : range.top(), left ? range.right() : range.left());
 }

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <QTableView>
+#include <optional>
 
 #include "catalog/PrinterTable.h"
 
@@ -94,6 +95,13 @@ private:
     void LeaveRowsAboutToGo(int first, int last);
     void KeepCurrentCell();
     void KeepWholeCells();
+    // Shift with a navigation key: the current cell moves, and the selection stretches from
+    // SelectionAnchor() to it. False where there is no cell to move to.
+    bool StretchSelection(const QKeyEvent& event);
+    // The move a navigation key asks of the view, as QAbstractItemView maps it; none for another
+    // key.
+    static std::optional<CursorAction> NavigationMove(int key);
+    QModelIndex SelectionAnchor() const;
 
     TPrinterTableModel* model_;
     TGridClipboard* clipboard_;

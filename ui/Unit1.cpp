@@ -35,10 +35,21 @@ constexpr QPoint kDesignedPosition(192, 125);
 // The text height that the form was designed at.
 constexpr int kDesignedTextHeight = 13;
 
+// The form's font asks for the width of "DejaVu Sans Condensed", semi-condensed. Where that face
+// is installed (Debian's fonts-dejavu-extra) it is the one chosen, as without the request; where
+// it is not, Qt narrows the plain "DejaVu Sans" to that width, which is 10 % wider otherwise
+// and cuts texts off at their designed sizes. The controls' own fonts inherit the width.
+void NarrowWindowFont(QWidget& window) {
+    QFont font = window.font();
+    font.setStretch(QFont::SemiCondensed);
+    window.setFont(font);
+}
+
 }  // namespace
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     setupUi(this);
+    NarrowWindowFont(*this);
     // The controls stand on a client area of their designed extent, which scrolls when the window
     // is smaller and stays at the top left when it is larger.
     scroller_ = new QScrollArea(this);

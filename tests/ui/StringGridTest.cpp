@@ -443,6 +443,16 @@ TEST_F(StringGridTest, ShiftSelectionStartsAtTheCellReachedLast) {
     ASSERT_EQ(selection.size(), 1);
     EXPECT_EQ(selection.at(0),
               QItemSelectionRange(grid->model()->index(2, 4), grid->model()->index(4, 5)));
+
+    // Made current in code (as a failed search does) while it is current already, the last cell
+    // is alone selected, and a Shift move stretches from it, not from the click's cell.
+    grid->ShowCell(5, 5);
+    EXPECT_EQ(grid->selectionModel()->selectedIndexes(), QModelIndexList{grid->currentIndex()});
+    Press(Qt::Key_Up, Qt::ShiftModifier);
+    selection = grid->selectionModel()->selection();
+    ASSERT_EQ(selection.size(), 1);
+    EXPECT_EQ(selection.at(0),
+              QItemSelectionRange(grid->model()->index(3, 5), grid->model()->index(4, 5)));
 }
 
 TEST_F(StringGridTest, KeepsACurrentCellWhileRowsComeAndGo) {
