@@ -48,7 +48,7 @@ TFigures Measure(int rows) {
             repetitions, nothing,
             [&] {
                 benchmark::DoNotOptimize(CellsAsText(source, all));
-                benchmark::DoNotOptimize(CellsAsHtml(source, all));
+                benchmark::DoNotOptimize(TableTextAsHtml(CellsAsText(source, all)));
             },
             nothing);
         figures.sqliteSelect = SqliteSelectSeconds(db, text, rows, repetitions);

@@ -40,9 +40,17 @@ void TPrinterTable::SetRowCount(int rows) {
         throw std::invalid_argument("printer table: row count " + std::to_string(rows) +
                                     " is below 1; the header row always stays");
     }
-    if (rows == rowCount_) return;
-    const int old = rowCount_;
-    if (record_) record_->SettingRowCount(old);
+    if (rows == RowCount()) return;
+    if (record_) record_->SettingRowCount(RowCount());
+    if (batchDepth_ > 0) {
+        batchRowCount_ = rows;
+        return;
+    }
+    TellRowCount(rowCount_, rows);
+}
+
+void TPrinterTable::TellRowCount(int old, int rows) noexcept {
+    if (rows == old) return;
     if (observer_) observer_->RowCountAboutToChange(old, rows);
     rowCount_ = rows;
     if (observer_) observer_->RowCountChanged(old, rows);
@@ -51,14 +59,65 @@ void TPrinterTable::SetRowCount(int rows) {
 const TPrinterPage* TPrinterTable::FindPage(int row) const {
     const int index = row / kRowsPerPage;
     if (index == cachedPageIndex_) return cachedPage_;
-    const auto it = pages_.find(index);
+    const TPrinterPage* page = nullptr;
+    if (const auto it = batchPages_.find(index); it != batchPages_.end()) {
+        page = it->second.get();  // null where the batch dropped the block
+    } else if (const auto kept = pages_.find(index); kept != pages_.end()) {
+        page = kept->second.get();
+    }
     cachedPageIndex_ = index;
-    cachedPage_ = it == pages_.end() ? nullptr : it->second.get();
+    cachedPage_ = page;
     return cachedPage_;
 }
 
+std::vector<int> TPrinterTable::PagesBetween(int first, int last) const {
+    std::vector<int> indices;
+    for (auto it = pages_.lower_bound(first); it != pages_.end() && it->first <= last; ++it)
+        indices.push_back(it->first);
+    if (batchPages_.empty()) return indices;
+    for (auto it = batchPages_.lower_bound(first); it != batchPages_.end() && it->first <= last;
+         ++it)
+        indices.push_back(it->first);
+    std::sort(indices.begin(), indices.end());
+    indices.erase(std::unique(indices.begin(), indices.end()), indices.end());
+    std::erase_if(indices, [&](int index) { return !FindPage(index * kRowsPerPage); });
+    return indices;
+}
+
+void TPrinterTable::DropPage(int index) {
+    if (batchDepth_ > 0) {
+        batchPages_.insert_or_assign(index, nullptr);
+        if (index == batchPageIndex_) batchPageIndex_ = -1;
+    } else {
+        pages_.erase(index);
+    }
+    cachedPageIndex_ = -1;
+}
+
 TPrinterPage& TPrinterTable::PageFor(int row) {
-    auto& page = pages_[row / kRowsPerPage];
+    const int index = row / kRowsPerPage;
+    if (batchDepth_ > 0) {
+        // The batch writes its own copy, so that dropping it leaves the table's page as it was.
+        // A paste writes row after row: the page of the last write is asked for again and again.
+        if (index == batchPageIndex_) return *batchPage_;
+        auto [it, added] = batchPages_.try_emplace(index);
+        if (added || !it->second) {
+            try {
+                const auto kept = pages_.find(index);
+                it->second = added && kept != pages_.end() && kept->second
+                                 ? std::make_shared<TPrinterPage>(*kept->second)
+                                 : std::make_shared<TPrinterPage>();
+            } catch (...) {
+                if (added) batchPages_.erase(it);
+                throw;
+            }
+            cachedPageIndex_ = -1;
+        }
+        batchPageIndex_ = index;
+        batchPage_ = it->second.get();
+        return *batchPage_;
+    }
+    auto& page = pages_[index];
     if (!page) {
         page = std::make_shared<TPrinterPage>();
         cachedPageIndex_ = -1;  // the cache may remember this page as missing
@@ -131,31 +190,30 @@ void TPrinterTable::ClearCells(const TCellRange& cells) {
     const bool wholeRows = cells.firstCol == 0 && cells.lastCol == kPrinterColumnCount - 1;
     const std::array<std::string_view, kPrinterColumnCount> empty{};
     const std::span emptyTexts(empty.data(), static_cast<std::size_t>(cells.ColCount()));
-    const TBatch batch(*this);
-    auto it = pages_.lower_bound(cells.firstRow / kRowsPerPage);
-    while (it != pages_.end() && it->first <= cells.lastRow / kRowsPerPage) {
-        const std::int64_t pageStart = std::int64_t{it->first} * kRowsPerPage;
+    TBatch batch(*this);
+    for (const int index :
+         PagesBetween(cells.firstRow / kRowsPerPage, cells.lastRow / kRowsPerPage)) {
+        const std::int64_t pageStart = std::int64_t{index} * kRowsPerPage;
         const int first = static_cast<int>(std::max<std::int64_t>(cells.firstRow, pageStart));
         const int last =
             static_cast<int>(std::min<std::int64_t>(cells.lastRow, pageStart + kRowsPerPage - 1));
-        const TPrinterPage& page = *it->second;
         if (wholeRows && first == pageStart && last == pageStart + kRowsPerPage - 1) {
+            const TPrinterPage& page = *FindPage(first);
             for (int row = first; record_ && row <= last; ++row) {
                 if (HasText(page, row % kRowsPerPage, 0, kPrinterColumnCount - 1))
                     record_->Writing(*this, 0, kPrinterColumnCount - 1, row);
             }
-            it = pages_.erase(it);
-            cachedPageIndex_ = -1;
+            DropPage(index);
             Changed(TCellRange{0, first, kPrinterColumnCount - 1, last});
             continue;
         }
         for (int row = first; row <= last; ++row) {
-            // SetCells may put a copy of the page in its place; the row is read from the map.
-            if (HasText(*it->second, row % kRowsPerPage, cells.firstCol, cells.lastCol))
+            // SetCells may put a copy of the page in its place; the page is looked up each time.
+            if (HasText(*FindPage(row), row % kRowsPerPage, cells.firstCol, cells.lastCol))
                 SetCells(cells.firstCol, row, emptyTexts);
         }
-        ++it;
     }
+    batch.Close();
 }
 
 void TPrinterTable::ShiftRows(int keepBelow, int from, int by) {
@@ -183,6 +241,7 @@ void TPrinterTable::ShiftRows(int keepBelow, int from, int by) {
 }
 
 void TPrinterTable::InsertRows(int row, int count) {
+    if (batchDepth_ > 0) throw std::logic_error("printer table: rows inserted within a batch");
     if (row < FixedRows() || row > rowCount_ || count < 1 ||
         count > std::numeric_limits<int>::max() - rowCount_) {
         throw std::out_of_range("printer table: can't insert " + std::to_string(count) +
@@ -197,6 +256,7 @@ void TPrinterTable::InsertRows(int row, int count) {
 }
 
 void TPrinterTable::RemoveRows(int row, int count) {
+    if (batchDepth_ > 0) throw std::logic_error("printer table: rows removed within a batch");
     if (row < FixedRows() || count < 1 || count > rowCount_ - row) {
         throw std::out_of_range("printer table: can't remove " + std::to_string(count) +
                                 " rows at row " + std::to_string(row) + " of " +
@@ -231,7 +291,7 @@ TPrinterTable::TRecording::~TRecording() {
     table_.record_ = outer_;
 }
 
-void TPrinterTable::Changed(const TCellRange& cells) {
+void TPrinterTable::Changed(const TCellRange& cells) noexcept {
     if (batchDepth_ > 0) {
         if (batched_.Empty()) {
             batched_ = cells;
@@ -251,11 +311,59 @@ void TPrinterTable::Changed(const TCellRange& cells) {
     }
 }
 
+TPrinterTable::TBatch::TBatch(TPrinterTable& table) : table_(table) {
+    if (table_.batchDepth_++ > 0) return;
+    table_.batchRowCount_ = table_.rowCount_;
+    table_.batchRecordMark_ = TRecordMark{};
+    if (TTableRecord* record = table_.record_) {
+        table_.batchRecordMark_ =
+            TRecordMark{record, record->steps_.size(), record->bytes_.size(),
+                        record->steps_.empty() ? TCellRange{} : record->steps_.back().cells};
+    }
+}
+
 TPrinterTable::TBatch::~TBatch() {
-    if (--table_.batchDepth_ > 0) return;
-    const TCellRange cells = table_.batched_;
-    table_.batched_ = TCellRange{};
-    if (!cells.Empty()) table_.Changed(cells);
+    if (!open_) return;
+    open_ = false;
+    if (--table_.batchDepth_ == 0) table_.DropBatch();
+}
+
+void TPrinterTable::TBatch::Close() noexcept {
+    if (!open_) return;
+    open_ = false;
+    if (--table_.batchDepth_ == 0) table_.CloseBatch();
+}
+
+// Nothing here allocates: the batch's pages replace the table's by swapping pointers, the pages
+// new to the table move over with their map nodes, and the blocks it dropped are erased.
+void TPrinterTable::CloseBatch() noexcept {
+    for (auto& [index, page] : batchPages_) {
+        if (const auto kept = pages_.find(index); kept != pages_.end()) kept->second.swap(page);
+    }
+    pages_.merge(batchPages_);
+    batchPages_.clear();  // the table's old pages, where the batch replaced them
+    std::erase_if(pages_, [](const auto& page) { return !page.second; });
+    cachedPageIndex_ = -1;
+    batchPageIndex_ = -1;
+    const TCellRange cells = batched_;
+    batched_ = TCellRange{};
+    TellRowCount(rowCount_, batchRowCount_);
+    if (!cells.Empty()) Changed(cells);
+}
+
+void TPrinterTable::DropBatch() noexcept {
+    batchPages_.clear();
+    cachedPageIndex_ = -1;
+    batchPageIndex_ = -1;
+    batched_ = TCellRange{};
+    // What the record holds of the batch's writes never happened.
+    const TRecordMark& mark = batchRecordMark_;
+    if (mark.record && mark.record == record_) {
+        auto& steps = mark.record->steps_;
+        steps.erase(steps.begin() + static_cast<std::ptrdiff_t>(mark.steps), steps.end());
+        if (!steps.empty()) steps.back().cells = mark.lastCells;
+        mark.record->bytes_.resize(mark.bytes);
+    }
 }
 
 int TPrinterTable::ColWidth(int col) const {

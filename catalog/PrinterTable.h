@@ -12,6 +12,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <span>
@@ -46,18 +47,19 @@ struct TCellRange {
 // CellsChanged stands for more than one cell at once, those of one SetCells or all those
 // written while a TPrinterTable::TBatch was open: one call for the rectangle that holds them,
 // instead of one CellChanged each. RowsAboutToBeInserted and RowsAboutToBeRemoved come before
-// InsertRows and RemoveRows change the table, RowsInserted and RowsRemoved after.
+// InsertRows and RemoveRows change the table, RowsInserted and RowsRemoved after. The calls must
+// not throw: the change they tell of is made.
 class TTableObserver {
 public:
-    virtual void RowCountAboutToChange(int oldCount, int newCount) = 0;
-    virtual void RowCountChanged(int oldCount, int newCount) = 0;
-    virtual void RowsAboutToBeInserted(int row, int count) = 0;
-    virtual void RowsInserted(int row, int count) = 0;
-    virtual void RowsAboutToBeRemoved(int row, int count) = 0;
-    virtual void RowsRemoved(int row, int count) = 0;
-    virtual void CellChanged(int col, int row) = 0;
-    virtual void CellsChanged(const TCellRange& cells) = 0;
-    virtual void ColWidthChanged(int col) = 0;
+    virtual void RowCountAboutToChange(int oldCount, int newCount) noexcept = 0;
+    virtual void RowCountChanged(int oldCount, int newCount) noexcept = 0;
+    virtual void RowsAboutToBeInserted(int row, int count) noexcept = 0;
+    virtual void RowsInserted(int row, int count) noexcept = 0;
+    virtual void RowsAboutToBeRemoved(int row, int count) noexcept = 0;
+    virtual void RowsRemoved(int row, int count) noexcept = 0;
+    virtual void CellChanged(int col, int row) noexcept = 0;
+    virtual void CellsChanged(const TCellRange& cells) noexcept = 0;
+    virtual void ColWidthChanged(int col) noexcept = 0;
 
 protected:
     ~TTableObserver() = default;
@@ -71,7 +73,7 @@ public:
     TPrinterTable& operator=(const TPrinterTable&) = delete;
 
     int ColCount() const { return kPrinterColumnCount; }
-    int RowCount() const { return rowCount_; }
+    int RowCount() const { return batchDepth_ > 0 ? batchRowCount_ : rowCount_; }
     // Throws std::invalid_argument below 1: the header row always stays.
     void SetRowCount(int rows);
 
@@ -105,19 +107,29 @@ public:
     // Throws std::out_of_range for rows outside that range or a `count` below 1.
     void RemoveRows(int row, int count);
 
-    // Writes many cells at once, as a paste does: while a batch is open, the observer hears of
-    // the cells written only when the batch closes, in one call for all of them (CellChanged
-    // when they are one cell, CellsChanged otherwise). Changes of RowCount and widths are told
-    // at once, as always. Batches may nest; the outermost one tells.
+    // Writes many cells at once, all or nothing, as a paste does. While a batch is open, the
+    // cells written and RowCount set are kept aside: reading the table shows them, what
+    // SharePages hands out does not, and the observer hears nothing of them. Close makes them
+    // the table's and tells the observer: first of RowCount, then of all the cells in one call
+    // (CellChanged when they are one cell, CellsChanged otherwise). A batch that ends without
+    // Close, as when an exception passes, drops them: the table is as it was before the batch,
+    // and the observer hears nothing, and a recording forgets them. Changes of widths are made
+    // and told at once, as always; InsertRows and RemoveRows are not for a batch (they throw
+    // std::logic_error within one). Batches may nest: an inner one joins the outermost, whose
+    // Close or end decides for all.
     class TBatch {
     public:
-        explicit TBatch(TPrinterTable& table) : table_(table) { ++table_.batchDepth_; }
+        explicit TBatch(TPrinterTable& table);
         ~TBatch();
         TBatch(const TBatch&) = delete;
         TBatch& operator=(const TBatch&) = delete;
 
+        // Keeps what was written. Closing twice does nothing more.
+        void Close() noexcept;
+
     private:
         TPrinterTable& table_;
+        bool open_ = true;
     };
 
     // Records every change into `record` while it lasts, what each change overwrote; the one
@@ -150,9 +162,18 @@ public:
     std::vector<std::shared_ptr<const TPrinterPage>> SharePages(int rows) const;
 
 private:
+    using TPages = std::map<int, std::shared_ptr<TPrinterPage>>;
+
     const TPrinterPage* FindPage(int row) const;
     TPrinterPage& PageFor(int row);
-    void Changed(const TCellRange& cells);
+    void Changed(const TCellRange& cells) noexcept;
+    void TellRowCount(int old, int rows) noexcept;
+    void CloseBatch() noexcept;
+    void DropBatch() noexcept;
+    // Drops the block of rows `index` whole; within a batch, from what the batch keeps aside.
+    void DropPage(int index);
+    // The blocks with an index from `first` to `last` that hold rows, as reading sees them.
+    std::vector<int> PagesBetween(int first, int last) const;
     // Every stored row below `keepBelow` stays, those from `keepBelow` to `from` - 1 go, and
     // those from `from` on move by `by` rows.
     void ShiftRows(int keepBelow, int from, int by);
@@ -163,15 +184,31 @@ private:
     std::array<int, kPrinterColumnCount> colWidths_;
     // Rows are kept in pages of consecutive rows; only pages with a written cell exist. A page
     // that SharePages has handed out and is still held elsewhere is copied before a change.
-    std::map<int, std::shared_ptr<TPrinterPage>> pages_;
+    TPages pages_;
     // The page of the last lookup: reading row after row costs one map search per page. The
     // program reads its table from one thread only.
     mutable int cachedPageIndex_ = -1;
     mutable const TPrinterPage* cachedPage_ = nullptr;
     TTableObserver* observer_ = nullptr;
     int batchDepth_ = 0;
-    // What the open batch has written so far.
+    // What the open batch has written so far: the rectangle around its cells, its own copies of
+    // the pages it wrote (new pages, or copies of the table's), and the RowCount it set.
     TCellRange batched_;
+    TPages batchPages_;
+    int batchRowCount_ = 0;
+    // The batch's page that PageFor gave last.
+    int batchPageIndex_ = -1;
+    TPrinterPage* batchPage_ = nullptr;
+    // Where the record stood when the outermost batch opened, so that what a dropped batch
+    // wrote is forgotten: its steps, its bytes, and its last step's cells, which a write in the
+    // batch may have widened.
+    struct TRecordMark {
+        TTableRecord* record = nullptr;
+        std::size_t steps = 0;
+        std::size_t bytes = 0;
+        TCellRange lastCells;
+    };
+    TRecordMark batchRecordMark_;
     // Where changes are recorded, if anywhere.
     TTableRecord* record_ = nullptr;
 };

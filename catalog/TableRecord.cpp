@@ -1,6 +1,7 @@
 #include "catalog/TableRecord.h"
 
 #include <array>
+#include <optional>
 #include <string_view>
 
 namespace {
@@ -87,10 +88,18 @@ TTableRecord TTableRecord::Restore(TPrinterTable& table) const {
 }
 
 void TTableRecord::RestoreInto(TPrinterTable& table) const {
-    const TPrinterTable::TBatch batch(table);
+    // The cells between rows inserted or removed are told at once; a batch holds no row moves.
+    std::optional<TPrinterTable::TBatch> batch;
     std::array<std::string_view, kPrinterColumnCount> texts;
     for (auto step = steps_.rbegin(); step != steps_.rend(); ++step) {
         const TCellRange& cells = step->cells;
+        const bool movesRows = step->kind == TKind::Inserted || step->kind == TKind::Removed;
+        if (movesRows && batch) {
+            batch->Close();
+            batch.reset();
+        } else if (!movesRows && !batch) {
+            batch.emplace(table);
+        }
         switch (step->kind) {
             case TKind::Texts: {
                 const char* at = bytes_.data() + step->offset;
@@ -115,4 +124,5 @@ void TTableRecord::RestoreInto(TPrinterTable& table) const {
                 break;
         }
     }
+    if (batch) batch->Close();
 }

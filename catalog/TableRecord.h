@@ -20,7 +20,8 @@ public:
 
     // Puts back what the record holds, last step first, and returns the record of this restore:
     // what it overwrote, the change itself, which restored in turn brings the change back.
-    // The observer hears of the cells in one call, as from a TPrinterTable::TBatch.
+    // The observer hears of the cells in one call, as from a TPrinterTable::TBatch, or in one
+    // call for each run of them between rows inserted or removed.
     TTableRecord Restore(TPrinterTable& table) const;
 
 private:

@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <deque>
 #include <limits>
+#include <span>
 #include <stdexcept>
-#include <vector>
 
 #include "catalog/PrinterRow.h"
 
@@ -87,6 +91,125 @@ bool EndsCell(char c) {
     return c == '\t' || c == '\n' || c == '\r';
 }
 
+// The first tab or line break at or after `from`, or the text's end. Eight bytes at a time where
+// it can: a word with no byte below 14 holds neither.
+std::size_t PlainEnd(std::string_view text, std::size_t from) {
+    const char* const begin = text.data();
+    const char* const end = begin + text.size();
+    const char* p = begin + from;
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr std::uint64_t kOnes = 0x0101010101010101u;
+        while (end - p >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, p, sizeof word);
+            // The lowest bit set marks the first byte below 14; the bits above it may be wrong.
+            const std::uint64_t below = (word - 14 * kOnes) & ~word & (0x80 * kOnes);
+            if (below == 0) {
+                p += 8;
+                continue;
+            }
+            p += std::countr_zero(below) / 8;
+            if (EndsCell(*p)) return static_cast<std::size_t>(p - begin);
+            ++p;
+        }
+    }
+    while (p < end && !EndsCell(*p)) ++p;
+    return static_cast<std::size_t>(p - begin);
+}
+
+// Reads tab-separated text, as PasteText describes it, one row at a time and each byte once.
+// The cells are views of the text, or of the reader's own copies for quoted cells it had to
+// change (doubled quotes); they stay valid until the next row is read.
+class TTextRows {
+public:
+    explicit TTextRows(std::string_view text) : text_(text), done_(text.empty()) {
+        // One line break at the very end ends the last row and starts none.
+        if (text_.ends_with("\r\n")) {
+            text_.remove_suffix(2);
+        } else if (text_.ends_with('\n') || text_.ends_with('\r')) {
+            text_.remove_suffix(1);
+        }
+    }
+
+    // The next row's cells into `cells`, as many as fit; returns how many the row has, or one
+    // more than fit when it has more (the rest of the row left unread), or 0 when no row is left.
+    std::size_t Next(std::span<std::string_view> cells) {
+        if (done_) return 0;
+        copiesUsed_ = 0;
+        for (std::size_t count = 1;; ++count) {
+            if (count > cells.size()) return count;
+            cells[count - 1] = ReadCell();
+            if (at_ >= text_.size()) {
+                done_ = true;
+                return count;
+            }
+            const char separator = text_[at_++];
+            if (separator == '\t') continue;
+            if (separator == '\r' && at_ < text_.size() && text_[at_] == '\n') ++at_;
+            return count;
+        }
+    }
+
+private:
+    std::string& Copy() {
+        if (copiesUsed_ == copies_.size()) copies_.emplace_back();
+        std::string& copy = copies_[copiesUsed_++];
+        copy.clear();
+        return copy;
+    }
+
+    std::string_view ReadCell() {
+        const std::size_t start = at_;
+        if (start >= text_.size() || text_[start] != '"') {
+            at_ = PlainEnd(text_, start);
+            return text_.substr(start, at_ - start);
+        }
+        // A quoted cell: find its closing quote, noting whether any quote inside is doubled.
+        bool doubled = false;
+        std::size_t close = start + 1;
+        for (;; ++close) {
+            close = text_.find('"', close);
+            if (close == std::string_view::npos) {
+                // Never closed: the quote was the text's own.
+                at_ = PlainEnd(text_, start);
+                return text_.substr(start, at_ - start);
+            }
+            if (close + 1 < text_.size() && text_[close + 1] == '"') {
+                doubled = true;
+                ++close;
+                continue;
+            }
+            break;
+        }
+        const std::string_view inside = text_.substr(start + 1, close - start - 1);
+        at_ = PlainEnd(text_, close + 1);
+        const std::string_view after = text_.substr(close + 1, at_ - close - 1);
+        if (!doubled && after.empty()) return inside;
+        std::string& copy = Copy();
+        for (std::size_t i = 0; i < inside.size(); ++i) {
+            copy.push_back(inside[i]);
+            if (inside[i] == '"') ++i;  // the second of a doubled pair
+        }
+        copy.append(after);
+        return copy;
+    }
+
+    std::string_view text_;
+    std::size_t at_ = 0;
+    bool done_;
+    // A deque keeps each copy where it is while more are added.
+    std::deque<std::string> copies_;
+    std::size_t copiesUsed_ = 0;
+};
+
+// Whether the row holds text outside columns first to last.
+bool HoldsTextBeside(const TPrinterTable& table, int row, int first, int last) {
+    for (int col = 0; col < table.ColCount(); ++col) {
+        if ((col < first || col > last) && !table.Cell(col, row).empty()) return true;
+    }
+    return false;
+}
+
 const char* ColumnsWord(int count) {
     const int lastTwo = count % 100;
     const int last = count % 10;
@@ -97,80 +220,6 @@ const char* ColumnsWord(int count) {
 }
 
 }  // namespace
-
-TTextRows::TTextRows(std::string_view text) : text_(text), done_(text.empty()) {
-    // One line break at the very end ends the last row and starts none.
-    if (text_.ends_with("\r\n")) {
-        text_.remove_suffix(2);
-    } else if (text_.ends_with('\n') || text_.ends_with('\r')) {
-        text_.remove_suffix(1);
-    }
-}
-
-bool TTextRows::Next(std::vector<std::string_view>& cells) {
-    cells.clear();
-    if (done_) return false;
-    copiesUsed_ = 0;
-    for (;;) {
-        cells.push_back(ReadCell());
-        if (at_ >= text_.size()) {
-            done_ = true;
-            return true;
-        }
-        const char separator = text_[at_++];
-        if (separator == '\t') continue;
-        if (separator == '\r' && at_ < text_.size() && text_[at_] == '\n') ++at_;
-        return true;
-    }
-}
-
-std::size_t TTextRows::PlainEnd(std::size_t from) const {
-    while (from < text_.size() && !EndsCell(text_[from])) ++from;
-    return from;
-}
-
-std::string& TTextRows::Copy() {
-    if (copiesUsed_ == copies_.size()) copies_.emplace_back();
-    std::string& copy = copies_[copiesUsed_++];
-    copy.clear();
-    return copy;
-}
-
-std::string_view TTextRows::ReadCell() {
-    const std::size_t start = at_;
-    if (start >= text_.size() || text_[start] != '"') {
-        at_ = PlainEnd(start);
-        return text_.substr(start, at_ - start);
-    }
-    // A quoted cell: find its closing quote, noting whether any quote inside is doubled.
-    bool doubled = false;
-    std::size_t close = start + 1;
-    for (;; ++close) {
-        close = text_.find('"', close);
-        if (close == std::string_view::npos) {
-            // Never closed: the quote was the text's own.
-            at_ = PlainEnd(start);
-            return text_.substr(start, at_ - start);
-        }
-        if (close + 1 < text_.size() && text_[close + 1] == '"') {
-            doubled = true;
-            ++close;
-            continue;
-        }
-        break;
-    }
-    const std::string_view inside = text_.substr(start + 1, close - start - 1);
-    at_ = PlainEnd(close + 1);
-    const std::string_view after = text_.substr(close + 1, at_ - close - 1);
-    if (!doubled && after.empty()) return inside;
-    std::string& copy = Copy();
-    for (std::size_t i = 0; i < inside.size(); ++i) {
-        copy.push_back(inside[i]);
-        if (inside[i] == '"') ++i;  // the second of a doubled pair
-    }
-    copy.append(after);
-    return copy;
-}
 
 std::string CellsAsText(const TPrinterTable& table, const TCellRange& cells) {
     CheckColumns(cells);
@@ -194,34 +243,39 @@ std::string CellsAsText(const TPrinterTable& table, const TCellRange& cells) {
     return out;
 }
 
-std::string CellsAsHtml(const TPrinterTable& table, const TCellRange& cells) {
-    CheckColumns(cells);
+std::string TableTextAsHtml(std::string_view text) {
     std::string out =
         "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">"
         "</head><body><table>\n";
-    TPrinterRow row;
-    for (int r = cells.firstRow; !cells.Empty() && r <= cells.lastRow; ++r) {
-        table.ReadRow(r, row);
+    out.reserve(out.size() + text.size() + text.size() / 2);
+    std::array<std::string_view, kPrinterColumnCount> cells;
+    for (TTextRows reader(text);;) {
+        const std::size_t count = std::min(reader.Next(cells), cells.size());
+        if (count == 0) break;
         out.append("<tr>");
-        for (int col = cells.firstCol; col <= cells.lastCol; ++col) {
+        for (std::size_t i = 0; i < count; ++i) {
             out.append("<td>");
-            AppendHtmlCell(out, row.texts[col]);
+            AppendHtmlCell(out, cells[i]);
             out.append("</td>");
         }
         out.append("</tr>\n");
-        if (r == cells.lastRow) break;
     }
     out.append("</table></body></html>\n");
     return out;
 }
 
-std::string TooWideMessage(int textColumns, int roomColumns) {
-    return "Вставляемый блок шире таблицы: в нём " + std::to_string(textColumns) + " " +
-           ColumnsWord(textColumns) + ", а от текущего столбца до последнего — только " +
-           std::to_string(roomColumns) + ". Ничего не вставлено.";
+std::string TooWideMessage(std::int64_t textRow, int roomColumns) {
+    return "Вставляемый блок шире таблицы: его строка " + std::to_string(textRow) +
+           " не помещается в " + std::to_string(roomColumns) + " " + ColumnsWord(roomColumns) +
+           " от текущего столбца до последнего. Ничего не вставлено.";
 }
 
-TCellRange PasteText(TPrinterTable& table, int col, int row, std::string_view text) {
+std::string TooLargeMessage() {
+    return "Вставляемый блок слишком велик: для него не хватит памяти. Ничего не вставлено.";
+}
+
+TCellRange PasteText(TPrinterTable& table, int col, int row, std::string_view text,
+                     std::size_t memoryLimit) {
     if (col < 0 || col >= table.ColCount()) {
         throw std::out_of_range("paste: column " + std::to_string(col) + " is outside 0.." +
                                 std::to_string(table.ColCount() - 1));
@@ -229,35 +283,42 @@ TCellRange PasteText(TPrinterTable& table, int col, int row, std::string_view te
     if (row < table.FixedRows()) {
         throw std::out_of_range("paste: row " + std::to_string(row) + " is not a data row");
     }
-    std::vector<std::string_view> cells;
-    cells.reserve(kPrinterColumnCount);
-
-    // First the whole text is measured, so that a paste that does not fit changes nothing.
-    int width = 0;
-    std::int64_t rows = 0;
-    for (TTextRows reader(text); reader.Next(cells);) {
-        width = std::max(width, static_cast<int>(std::min<std::size_t>(
-                                    cells.size(), std::numeric_limits<int>::max())));
-        ++rows;
-    }
-    if (rows == 0) return TCellRange{};
-    const int room = table.ColCount() - col;
-    if (width > room) throw EPasteError(TooWideMessage(width, room));
-    const std::int64_t end = row + rows;  // the row count that shows the last pasted row
-    if (end > std::numeric_limits<int>::max()) {
-        throw EPasteError(
-            "Вставляемый блок не помещается в таблицу: в нём слишком много строк. Ничего не "
-            "вставлено.");
-    }
-
-    if (end > table.RowCount()) {
-        // The rows added show only what is pasted, not what they held before.
-        table.ClearCells(
-            TCellRange{0, table.RowCount(), kPrinterColumnCount - 1, static_cast<int>(end - 1)});
-        table.SetRowCount(static_cast<int>(end));
-    }
+    // Each row is written as soon as it is read: the batch keeps the table as it was until the
+    // whole text has gone in, and drops what was written when anything fails on the way.
     TPrinterTable::TBatch batch(table);
-    int r = row;
-    for (TTextRows reader(text); reader.Next(cells); ++r) table.SetCells(col, r, cells);
-    return TCellRange{col, row, col + width - 1, static_cast<int>(end - 1)};
+    const int room = table.ColCount() - col;
+    const int oldRowCount = table.RowCount();
+    // A row's whole texts: those left of `col`, and right of the row's last cell, stay empty.
+    std::array<std::string_view, kPrinterColumnCount> texts{};
+    const std::span<std::string_view> fit(texts.data() + col, static_cast<std::size_t>(room));
+    std::size_t width = 0;
+    std::size_t kept = 0;
+    std::int64_t end = row;  // the row count that shows the rows written so far
+    TTextRows reader(text);
+    for (std::size_t count; (count = reader.Next(fit)) != 0; ++end) {
+        if (count > fit.size()) throw EPasteError(TooWideMessage(end - row + 1, room));
+        if (end == std::numeric_limits<int>::max()) {
+            throw EPasteError(
+                "Вставляемый блок не помещается в таблицу: в нём слишком много строк. Ничего не "
+                "вставлено.");
+        }
+        kept += kRowCost;
+        for (std::size_t i = 0; i < count; ++i) kept += fit[i].size();
+        if (kept > memoryLimit) throw EPasteError(TooLargeMessage());
+        const int r = static_cast<int>(end);
+        const int last = col + static_cast<int>(count) - 1;
+        if (r >= oldRowCount && HoldsTextBeside(table, r, col, last)) {
+            // A row added shows only what is pasted, not what it held out of view before.
+            std::fill(fit.begin() + static_cast<std::ptrdiff_t>(count), fit.end(),
+                      std::string_view{});
+            table.SetCells(0, r, texts);
+        } else {
+            table.SetCells(col, r, fit.first(count));
+        }
+        width = std::max(width, count);
+    }
+    if (end == row) return TCellRange{};
+    if (end > table.RowCount()) table.SetRowCount(static_cast<int>(end));
+    batch.Close();
+    return TCellRange{col, row, col + static_cast<int>(width) - 1, static_cast<int>(end - 1)};
 }

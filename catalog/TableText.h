@@ -5,10 +5,10 @@
 #pragma once
 
 #include <cstddef>
-#include <deque>
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "catalog/Exceptions.h"
 #include "catalog/PrinterTable.h"
@@ -23,14 +23,15 @@ public:
 // The cells of `cells` as rows of tab-separated texts, each row ended by a line feed ("\n").
 // A cell that holds a tab, a line feed, a carriage return or a double quote is written between
 // double quotes, each of its double quotes doubled; every other cell is written as it is, spaces
-// included. ReadTableText reads the result back to the same texts, byte for byte. Rows at or
+// included. PasteText reads the result back to the same texts, byte for byte. Rows at or
 // beyond RowCount are read as the table keeps them. Throws std::out_of_range for columns outside
 // 0..5 or a negative row.
 std::string CellsAsText(const TPrinterTable& table, const TCellRange& cells);
 
-// The same cells as a UTF-8 HTML document holding one <table>, one <tr> a row and one <td> a
-// cell; "&", "<", ">" and '"' are escaped, and a line break in a cell becomes <br>.
-std::string CellsAsHtml(const TPrinterTable& table, const TCellRange& cells);
+// The cells of a tab-separated text, read as PasteText reads it, as a UTF-8 HTML document holding
+// one <table>, one <tr> a row and one <td> a cell; "&", "<", ">" and '"' are escaped, and a line
+// break in a cell becomes <br>. Cells past the table's sixth in a row are left out.
+std::string TableTextAsHtml(std::string_view text);
 
 // Writes the tab-separated text `text` into the table with its first cell at (col, row): each
 // line of it into one row, from column `col` to the right, each row below the last. The text
@@ -47,34 +48,20 @@ std::string CellsAsHtml(const TPrinterTable& table, const TCellRange& cells);
 // they kept from before is emptied first. Returns the cells written (empty for the empty text).
 // The observer hears of the rows first, then of all the cells at once.
 //
-// Throws EPasteError and changes nothing when a row of the text has more cells than there are
-// columns from `col` to the last, or when the rows would pass the largest int. Throws
-// std::out_of_range for a column outside 0..5 or a row below 1.
-TCellRange PasteText(TPrinterTable& table, int col, int row, std::string_view text);
+// The text is read once, row by row, each row written as it is read. Throws EPasteError when a
+// row has more cells than there are columns from `col` to the last (the rest of the text is not
+// read), when the rows would pass the largest int, or when what the table would keep of the
+// rows written passes `memoryLimit` bytes, counted as their cells' bytes and kRowCost a row.
+// Throws std::out_of_range for a column outside 0..5 or a row below 1. Whatever it throws,
+// std::bad_alloc included, the table is left as it was and the observer hears nothing.
+TCellRange PasteText(TPrinterTable& table, int col, int row, std::string_view text,
+                     std::size_t memoryLimit = std::numeric_limits<std::size_t>::max());
 
-// Reads tab-separated text, as PasteText describes it, one row at a time. The cells are views of
-// the text, or of the reader's own copies for quoted cells it had to change (doubled quotes);
-// they stay valid until the next row is read.
-class TTextRows {
-public:
-    explicit TTextRows(std::string_view text);
+// What the table keeps of a pasted row beside its texts' bytes, about: the lengths in front of
+// its texts, its numbers, and its share of its block's tables.
+inline constexpr std::size_t kRowCost = 40;
 
-    // The next row's cells into `cells`; false, with `cells` empty, when no row is left.
-    bool Next(std::vector<std::string_view>& cells);
-
-private:
-    std::size_t PlainEnd(std::size_t from) const;
-    std::string& Copy();
-    std::string_view ReadCell();
-
-    std::string_view text_;
-    std::size_t at_ = 0;
-    bool done_;
-    // A deque keeps each copy where it is while more are added.
-    std::deque<std::string> copies_;
-    std::size_t copiesUsed_ = 0;
-};
-
-// The message of the EPasteError for a text `textColumns` cells wide pasted where only
-// `roomColumns` columns are left.
-std::string TooWideMessage(int textColumns, int roomColumns);
+// The messages of PasteText's EPasteError for the `textRow`th row of the text (from 1) that has
+// more cells than the `roomColumns` columns left, and for a text larger than memoryLimit.
+std::string TooWideMessage(std::int64_t textRow, int roomColumns);
+std::string TooLargeMessage();

@@ -13,6 +13,8 @@
 #include "catalog/TableText.h"
 #include "ui/Application.h"
 #include "ui/BusyCursor.h"
+#include "ui/CopiedCells.h"
+#include "ui/MemoryLeft.h"
 #include "ui/StringGrid.h"
 #include "ui/TableHistory.h"
 
@@ -20,6 +22,25 @@ namespace {
 
 qsizetype CellCount(const TCellRange& cells) {
     return static_cast<qsizetype>(cells.ColCount()) * cells.RowCount();
+}
+
+// The clipboard's text as UTF-8: the bytes as the program holding it wrote them when it offers
+// them so (ours and most others do), otherwise the text as Qt converts it.
+QByteArray ClipboardText() {
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    if (!data) return {};
+    const QString utf8 = QString::fromLatin1(TCopiedCells::kUtf8Text);
+    if (data->hasFormat(utf8)) {
+        QByteArray text = data->data(utf8);
+        if (!text.isEmpty()) return text;
+    }
+    return data->text().toUtf8();
+}
+
+// The most a paste may keep: three quarters of the memory left, so that the window, and the
+// error box should the paste be refused, still have room.
+std::size_t PasteMemoryLimit() {
+    return MemoryLeft() / 4 * 3;
 }
 
 }  // namespace
@@ -78,12 +99,13 @@ bool TGridClipboard::CopyCells(const TCellRange& cells) {
     bool copied = false;
     TApplication::Guard([&] {
         const TBusyCursor busy(CellCount(cells));
-        const std::string text = CellsAsText(grid_.Table(), cells);
-        const std::string html = CellsAsHtml(grid_.Table(), cells);
-        // Owned here until the clipboard takes it: freed, not leaked, when making its texts fails.
-        auto data = std::make_unique<QMimeData>();
-        data->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
-        data->setHtml(QString::fromUtf8(html.data(), static_cast<qsizetype>(html.size())));
+        QByteArray text;
+        {
+            const std::string cellsText = CellsAsText(grid_.Table(), cells);
+            text = QByteArray(cellsText.data(), static_cast<qsizetype>(cellsText.size()));
+        }
+        // Owned here until the clipboard takes it: freed, not leaked, when anything fails first.
+        auto data = std::make_unique<TCopiedCells>(std::move(text));
         QGuiApplication::clipboard()->setMimeData(data.release());
         copied = true;
     });
@@ -118,13 +140,15 @@ void TGridClipboard::ClearCells(const TCellRange& cells, const QString& noun) {
 void TGridClipboard::Paste() {
     const TCellRange target = Cells();
     if (target.Empty()) return;
-    const QString text = QGuiApplication::clipboard()->text();
-    if (text.isEmpty()) return;
     TCellRange pasted;
     TApplication::Guard([&] {
+        const QByteArray text = ClipboardText();
         const TBusyCursor busy(text.size());
         pasted = grid_.History().DoOnCells(QStringLiteral("вставка"), [&] {
-            return PasteText(grid_.Table(), target.firstCol, target.firstRow, text.toStdString());
+            return PasteText(
+                grid_.Table(), target.firstCol, target.firstRow,
+                std::string_view(text.constData(), static_cast<std::size_t>(text.size())),
+                PasteMemoryLimit());
         });
     });
     if (pasted.Empty()) return;

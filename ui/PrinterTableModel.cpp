@@ -26,8 +26,9 @@ int TPrinterTableModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : table_.ColCount();
 }
 
-// The views call these, so whatever they throw stops here (see TApplication::Guard); a cell that
-// fails to read shows as empty, and a failed write leaves the cell as it was.
+// The views call these, and the table the observer's calls below, so whatever they throw stops
+// here (see TApplication::Guard); a cell that fails to read shows as empty, and a failed write
+// (more text than the table's block of rows holds, say) leaves the cell as it was.
 QVariant TPrinterTableModel::data(const QModelIndex& index, int role) const {
     return TApplication::Guard(QVariant(), [&]() -> QVariant {
         if (!IsCell(index)) return {};
@@ -68,75 +69,80 @@ bool TPrinterTableModel::setData(const QModelIndex& index, const QVariant& value
         if (role != Qt::EditRole) return false;
         if (!IsCell(index)) return false;
         // The table tells CellChanged, which emits dataChanged.
-        try {
-            table_.SetCell(index.column(), index.row() + table_.FixedRows(),
-                           value.toString().toStdString());
-        } catch (const std::length_error&) {
-            // More text than the table's block of rows holds: the cell keeps its text.
-            return false;
-        }
+        table_.SetCell(index.column(), index.row() + table_.FixedRows(),
+                       value.toString().toStdString());
         return true;
     });
 }
 
-void TPrinterTableModel::RowCountAboutToChange(int oldCount, int newCount) {
-    const int fixed = table_.FixedRows();
-    if (newCount > oldCount) {
-        pending_ = TPendingChange::Insert;
-        beginInsertRows(QModelIndex(), oldCount - fixed, newCount - fixed - 1);
-    } else if (newCount < oldCount) {
-        pending_ = TPendingChange::Remove;
-        beginRemoveRows(QModelIndex(), newCount - fixed, oldCount - fixed - 1);
-    }
+void TPrinterTableModel::RowCountAboutToChange(int oldCount, int newCount) noexcept {
+    TApplication::Guard([&] {
+        const int fixed = table_.FixedRows();
+        if (newCount > oldCount) {
+            pending_ = TPendingChange::Insert;
+            beginInsertRows(QModelIndex(), oldCount - fixed, newCount - fixed - 1);
+        } else if (newCount < oldCount) {
+            pending_ = TPendingChange::Remove;
+            beginRemoveRows(QModelIndex(), newCount - fixed, oldCount - fixed - 1);
+        }
+    });
 }
 
-void TPrinterTableModel::RowCountChanged(int, int) {
-    switch (pending_) {
-        case TPendingChange::Insert:
-            endInsertRows();
-            break;
-        case TPendingChange::Remove:
-            endRemoveRows();
-            break;
-        case TPendingChange::None:
-            break;
-    }
-    pending_ = TPendingChange::None;
+void TPrinterTableModel::RowCountChanged(int, int) noexcept {
+    TApplication::Guard([&] {
+        switch (pending_) {
+            case TPendingChange::Insert:
+                endInsertRows();
+                break;
+            case TPendingChange::Remove:
+                endRemoveRows();
+                break;
+            case TPendingChange::None:
+                break;
+        }
+        pending_ = TPendingChange::None;
+    });
 }
 
-void TPrinterTableModel::RowsAboutToBeInserted(int row, int count) {
-    const int first = row - table_.FixedRows();
-    beginInsertRows(QModelIndex(), first, first + count - 1);
+void TPrinterTableModel::RowsAboutToBeInserted(int row, int count) noexcept {
+    TApplication::Guard([&] {
+        const int first = row - table_.FixedRows();
+        beginInsertRows(QModelIndex(), first, first + count - 1);
+    });
 }
 
-void TPrinterTableModel::RowsInserted(int, int) {
-    endInsertRows();
+void TPrinterTableModel::RowsInserted(int, int) noexcept {
+    TApplication::Guard([&] { endInsertRows(); });
 }
 
-void TPrinterTableModel::RowsAboutToBeRemoved(int row, int count) {
-    const int first = row - table_.FixedRows();
-    beginRemoveRows(QModelIndex(), first, first + count - 1);
+void TPrinterTableModel::RowsAboutToBeRemoved(int row, int count) noexcept {
+    TApplication::Guard([&] {
+        const int first = row - table_.FixedRows();
+        beginRemoveRows(QModelIndex(), first, first + count - 1);
+    });
 }
 
-void TPrinterTableModel::RowsRemoved(int, int) {
-    endRemoveRows();
+void TPrinterTableModel::RowsRemoved(int, int) noexcept {
+    TApplication::Guard([&] { endRemoveRows(); });
 }
 
-void TPrinterTableModel::CellChanged(int col, int row) {
+void TPrinterTableModel::CellChanged(int col, int row) noexcept {
     CellsChanged(TCellRange{col, row, col, row});
 }
 
-void TPrinterTableModel::CellsChanged(const TCellRange& cells) {
-    const int fixed = table_.FixedRows();
-    if (cells.firstRow < fixed)
-        emit headerDataChanged(Qt::Horizontal, cells.firstCol, cells.lastCol);
-    const int first = std::max(cells.firstRow, fixed);
-    const int last = std::min(cells.lastRow, table_.RowCount() - 1);
-    if (first > last) return;
-    emit dataChanged(index(first - fixed, cells.firstCol), index(last - fixed, cells.lastCol),
-                     {Qt::DisplayRole, Qt::EditRole});
+void TPrinterTableModel::CellsChanged(const TCellRange& cells) noexcept {
+    TApplication::Guard([&] {
+        const int fixed = table_.FixedRows();
+        if (cells.firstRow < fixed)
+            emit headerDataChanged(Qt::Horizontal, cells.firstCol, cells.lastCol);
+        const int first = std::max(cells.firstRow, fixed);
+        const int last = std::min(cells.lastRow, table_.RowCount() - 1);
+        if (first > last) return;
+        emit dataChanged(index(first - fixed, cells.firstCol), index(last - fixed, cells.lastCol),
+                         {Qt::DisplayRole, Qt::EditRole});
+    });
 }
 
-void TPrinterTableModel::ColWidthChanged(int col) {
-    emit headerDataChanged(Qt::Horizontal, col, col);
+void TPrinterTableModel::ColWidthChanged(int col) noexcept {
+    TApplication::Guard([&] { emit headerDataChanged(Qt::Horizontal, col, col); });
 }

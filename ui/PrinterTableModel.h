@@ -29,15 +29,15 @@ public:
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
 
 private:
-    void RowCountAboutToChange(int oldCount, int newCount) override;
-    void RowCountChanged(int oldCount, int newCount) override;
-    void RowsAboutToBeInserted(int row, int count) override;
-    void RowsInserted(int row, int count) override;
-    void RowsAboutToBeRemoved(int row, int count) override;
-    void RowsRemoved(int row, int count) override;
-    void CellChanged(int col, int row) override;
-    void CellsChanged(const TCellRange& cells) override;
-    void ColWidthChanged(int col) override;
+    void RowCountAboutToChange(int oldCount, int newCount) noexcept override;
+    void RowCountChanged(int oldCount, int newCount) noexcept override;
+    void RowsAboutToBeInserted(int row, int count) noexcept override;
+    void RowsInserted(int row, int count) noexcept override;
+    void RowsAboutToBeRemoved(int row, int count) noexcept override;
+    void RowsRemoved(int row, int count) noexcept override;
+    void CellChanged(int col, int row) noexcept override;
+    void CellsChanged(const TCellRange& cells) noexcept override;
+    void ColWidthChanged(int col) noexcept override;
 
     // A valid index of this model that still lies within the table.
     bool IsCell(const QModelIndex& index) const;

@@ -25,31 +25,31 @@ struct TRecorder final : TTableObserver {
 
     std::vector<std::string> events;
     TPrinterTable* table;
-    void RowCountAboutToChange(int o, int n) override {
+    void RowCountAboutToChange(int o, int n) noexcept override {
         events.push_back("about " + std::to_string(o) + "->" + std::to_string(n) + " at " +
                          std::to_string(table->RowCount()));
     }
-    void RowCountChanged(int o, int n) override {
+    void RowCountChanged(int o, int n) noexcept override {
         events.push_back("rows " + std::to_string(o) + "->" + std::to_string(n) + " at " +
                          std::to_string(table->RowCount()));
     }
-    void RowsAboutToBeInserted(int r, int n) override { Moving("about to insert", r, n); }
-    void RowsInserted(int r, int n) override { Moving("inserted", r, n); }
-    void RowsAboutToBeRemoved(int r, int n) override { Moving("about to remove", r, n); }
-    void RowsRemoved(int r, int n) override { Moving("removed", r, n); }
+    void RowsAboutToBeInserted(int r, int n) noexcept override { Moving("about to insert", r, n); }
+    void RowsInserted(int r, int n) noexcept override { Moving("inserted", r, n); }
+    void RowsAboutToBeRemoved(int r, int n) noexcept override { Moving("about to remove", r, n); }
+    void RowsRemoved(int r, int n) noexcept override { Moving("removed", r, n); }
     void Moving(const std::string& what, int r, int n) {
         events.push_back(what + " " + std::to_string(n) + " at " + std::to_string(r) + ", rows " +
                          std::to_string(table->RowCount()));
     }
-    void CellChanged(int c, int r) override {
+    void CellChanged(int c, int r) noexcept override {
         events.push_back("cell " + std::to_string(c) + "," + std::to_string(r) + "=" +
                          std::string(table->Cell(c, r)));
     }
-    void CellsChanged(const TCellRange& c) override {
+    void CellsChanged(const TCellRange& c) noexcept override {
         events.push_back("cells " + std::to_string(c.firstCol) + "," + std::to_string(c.firstRow) +
                          ".." + std::to_string(c.lastCol) + "," + std::to_string(c.lastRow));
     }
-    void ColWidthChanged(int c) override {
+    void ColWidthChanged(int c) noexcept override {
         events.push_back("width " + std::to_string(c) + "=" + std::to_string(table->ColWidth(c)));
     }
 };
@@ -296,6 +296,75 @@ TEST(PrinterTable, ClearCellsEmptiesOnlyItsRectangle) {
     EXPECT_EQ(table.Cell(kQuantityCol, 256), "");
     EXPECT_EQ(table.Cell(kQuantityCol, 700), "");
     EXPECT_EQ(table.Cell(kQuantityCol, 701), "q");
+}
+
+// What a batch writes joins the table at its outermost Close, told once; what a batch left by an
+// exception wrote is dropped untold, from every page it touched, whatever was shared meanwhile.
+TEST(PrinterTable, BatchKeepsAllAtItsCloseOrNothing) {
+    constexpr int kFar = 3 * 256 + 7;  // a block of rows of its own
+    TPrinterTable table;
+    FillTable(table);
+    TRecorder recorder(table);
+
+    {
+        TPrinterTable::TBatch outer(table);
+        table.SetCell(kNameCol, 2, "one");
+        {
+            TPrinterTable::TBatch inner(table);
+            table.SetCell(kPriceCol, kFar, "7");
+            table.SetRowCount(kFar + 1);
+            inner.Close();
+        }
+        // Reading within the batch shows what it wrote; the observer has heard nothing yet, and
+        // what the search would share is still the table before the batch.
+        EXPECT_EQ(table.Cell(kNameCol, 2), "one");
+        EXPECT_EQ(table.RowCount(), kFar + 1);
+        EXPECT_TRUE(recorder.events.empty());
+        const auto shared = table.SharePages(kFar + 1);
+        EXPECT_EQ(shared.size(), 4u);
+        EXPECT_EQ(shared[3], nullptr);
+        outer.Close();
+    }
+    EXPECT_EQ(recorder.events, (std::vector<std::string>{"about 3->776 at 3", "rows 3->776 at 776",
+                                                         "cells 0,2..4,775"}));
+    EXPECT_EQ(table.Cell(kPriceCol, kFar), "7");
+
+    // One cell is told as one cell; a batch that writes nothing tells nothing.
+    recorder.events.clear();
+    {
+        TPrinterTable::TBatch batch(table);
+        table.SetCell(kMakerCol, 1, "x");
+        batch.Close();
+    }
+    { TPrinterTable::TBatch(table).Close(); }
+    EXPECT_EQ(recorder.events, (std::vector<std::string>{"cell 1,1=x"}));
+
+    // A failure in the middle: the batch unwinds, and neither the cells of a block it copied,
+    // nor a block it made, nor RowCount keep anything of it.
+    recorder.events.clear();
+    const auto before = table.SharePages(kFar + 1);
+    EXPECT_THROW(
+        {
+            TPrinterTable::TBatch outer(table);
+            table.SetCell(kNameCol, 3, "lost");
+            TPrinterTable::TBatch inner(table);
+            table.SetCell(kNameCol, 2 * 256, "lost too");
+            table.SetRowCount(2 * 256 + 1);
+            table.SetCell(kPrinterColumnCount, 3, "no such column");
+            inner.Close();
+            outer.Close();
+        },
+        std::out_of_range);
+    EXPECT_TRUE(recorder.events.empty());
+    EXPECT_EQ(table.RowCount(), kFar + 1);
+    EXPECT_EQ(Row(table, 3), SamplePrinter(3));
+    EXPECT_EQ(table.Cell(kNameCol, 2 * 256), "");
+    EXPECT_EQ(table.SharePages(kFar + 1), before);
+    EXPECT_EQ(Row(table, 2)[kNameCol], "one");
+
+    // The table goes on as before: the next edit is told at once.
+    table.SetCell(kNameCol, 3, "kept");
+    EXPECT_EQ(recorder.events, (std::vector<std::string>{"cell 0,3=kept"}));
 }
 
 }  // namespace

@@ -3,9 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
+#include <fstream>
+#include <new>
 #include <string>
 #include <vector>
+
+#if defined(__linux__)
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
 
 #include "catalog/PrinterRow.h"
 #include "tests/support/SamplePrinters.h"
@@ -35,22 +41,24 @@ void Write(TPrinterTable& table, int col, int row, const TRows& rows) {
 // Records what a view would hear of a paste.
 struct TRecorder final : TTableObserver {
     std::vector<std::string> events;
-    void RowCountAboutToChange(int, int n) override {
+    void RowCountAboutToChange(int, int n) noexcept override {
         events.push_back("about " + std::to_string(n));
     }
-    void RowCountChanged(int, int n) override { events.push_back("rows " + std::to_string(n)); }
-    void RowsAboutToBeInserted(int, int) override {}
-    void RowsInserted(int, int) override {}
-    void RowsAboutToBeRemoved(int, int) override {}
-    void RowsRemoved(int, int) override {}
-    void CellChanged(int c, int r) override {
+    void RowCountChanged(int, int n) noexcept override {
+        events.push_back("rows " + std::to_string(n));
+    }
+    void RowsAboutToBeInserted(int, int) noexcept override {}
+    void RowsInserted(int, int) noexcept override {}
+    void RowsAboutToBeRemoved(int, int) noexcept override {}
+    void RowsRemoved(int, int) noexcept override {}
+    void CellChanged(int c, int r) noexcept override {
         events.push_back("cell " + std::to_string(c) + "," + std::to_string(r));
     }
-    void CellsChanged(const TCellRange& c) override {
+    void CellsChanged(const TCellRange& c) noexcept override {
         events.push_back("cells " + std::to_string(c.firstCol) + "," + std::to_string(c.firstRow) +
                          ".." + std::to_string(c.lastCol) + "," + std::to_string(c.lastRow));
     }
-    void ColWidthChanged(int) override {}
+    void ColWidthChanged(int) noexcept override {}
 };
 
 TEST(TableText, CopiesCellsAsSpreadsheetsQuoteThem) {
@@ -152,9 +160,8 @@ TEST(TableText, RowsAPasteAddsHoldOnlyWhatWasPasted) {
     EXPECT_EQ(Texts(table, pasted), (TRows{{"a", "b"}, {"c", "d"}, {"e", "f"}}));
     EXPECT_EQ(table.Cell(kNameCol, 3), "");
     EXPECT_EQ(table.Cell(kNameCol, 9), "hidden further down");
-    // The emptied row, still out of view, then the rows, then every pasted cell at once.
-    EXPECT_EQ(recorder.events,
-              (std::vector<std::string>{"cells 0,3..5,3", "about 5", "rows 5", "cells 2,2..3,4"}));
+    // The rows, then every cell written at once: the pasted ones and the row emptied beside them.
+    EXPECT_EQ(recorder.events, (std::vector<std::string>{"about 5", "rows 5", "cells 0,2..5,4"}));
 }
 
 TEST(TableText, ShortRowsLeaveTheRestAsItWas) {
@@ -184,14 +191,19 @@ TEST(TableText, TooWideABlockIsRefusedWhole) {
         std::string message;
     } const cases[] = {
         {__LINE__, 0, "1\t2\t3\t4\t5\t6\t7\n",
-         "Вставляемый блок шире таблицы: в нём 7 столбцов, а от текущего столбца "
-         "до последнего — только 6. Ничего не вставлено."},
-        {__LINE__, 4, "a\nb\tc\td\n",
-         "Вставляемый блок шире таблицы: в нём 3 столбца, а от текущего столбца "
-         "до последнего — только 2. Ничего не вставлено."},
+         "Вставляемый блок шире таблицы: его строка 1 не помещается в 6 столбцов от текущего "
+         "столбца до последнего. Ничего не вставлено."},
+        // The rows before the too-wide one were written as they were read, and are undone.
+        {__LINE__, 4, "a\nb\nc\td\te\n",
+         "Вставляемый блок шире таблицы: его строка 3 не помещается в 2 столбца от текущего "
+         "столбца до последнего. Ничего не вставлено."},
         {__LINE__, 5, "a\t\n",
-         "Вставляемый блок шире таблицы: в нём 2 столбца, а от текущего столбца "
-         "до последнего — только 1. Ничего не вставлено."},
+         "Вставляемый блок шире таблицы: его строка 1 не помещается в 1 столбец от текущего "
+         "столбца до последнего. Ничего не вставлено."},
+        // Refused at its first row, whatever follows.
+        {__LINE__, 0, std::string(100'000, '\t') + "\"never closed",
+         "Вставляемый блок шире таблицы: его строка 1 не помещается в 6 столбцов от текущего "
+         "столбца до последнего. Ничего не вставлено."},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.line);
@@ -216,9 +228,79 @@ TEST(TableText, TooWideABlockIsRefusedWhole) {
 }
 
 TEST(TableText, TooWideMessageNamesColumnsInRussian) {
-    EXPECT_NE(TooWideMessage(21, 1).find("21 столбец,"), std::string::npos);
-    EXPECT_NE(TooWideMessage(12, 1).find("12 столбцов,"), std::string::npos);
-    EXPECT_NE(TooWideMessage(104, 1).find("104 столбца,"), std::string::npos);
+    EXPECT_NE(TooWideMessage(1, 21).find("в 21 столбец "), std::string::npos);
+    EXPECT_NE(TooWideMessage(1, 12).find("в 12 столбцов "), std::string::npos);
+    EXPECT_NE(TooWideMessage(1, 104).find("в 104 столбца "), std::string::npos);
+}
+
+// What a paste would keep is counted as it goes; past the limit it is refused and undone.
+TEST(TableText, APasteLargerThanTheMemoryLimitIsRefused) {
+    const std::string text = "Принтер\tHP\tЛазерный\t18\t5599\t3\n";
+    const std::size_t rowBytes = text.size() - 6 + kRowCost;  // its cells and the row's cost
+    std::string rows;
+    for (int i = 0; i < 1000; ++i) rows += text;
+    TPrinterTable table;
+    FillTable(table);
+    TRecorder recorder;
+    table.SetObserver(&recorder);
+    try {
+        PasteText(table, 0, 2, rows, 999 * rowBytes);
+        ADD_FAILURE() << "no EPasteError";
+    } catch (const EPasteError& e) {
+        EXPECT_EQ(e.Message(), TooLargeMessage());
+    }
+    EXPECT_TRUE(recorder.events.empty());
+    EXPECT_EQ(table.RowCount(), 3);
+    EXPECT_EQ(table.Cell(kNameCol, 2), SamplePrinter(2)[kNameCol]);
+    EXPECT_EQ(table.Cell(kNameCol, 6), "");
+    EXPECT_EQ(PasteText(table, 0, 2, rows, 1000 * rowBytes), (TCellRange{0, 2, 5, 1001}));
+    table.SetObserver(nullptr);
+}
+
+#if defined(__linux__)
+// Pastes a 64 MB text, many times what the address space left allows once it is read into rows,
+// into the sample table; ends the process with 0 when the paste ran out of memory and the table
+// is as it was.
+[[noreturn]] void PasteUnderAnAddressSpaceLimit() {
+    TPrinterTable table;
+    FillTable(table);
+    std::string text;
+    for (int i = 0; text.size() < (64u << 20); ++i)
+        text += "Принтер " + std::to_string(i) + "\tHP\tЛазерный\t18\t5599\t3\n";
+    std::ifstream statm("/proc/self/statm");
+    unsigned long long pages = 0;
+    statm >> pages;
+    const rlim_t mapped = pages * static_cast<rlim_t>(sysconf(_SC_PAGESIZE));
+    const rlimit limit{mapped + (16u << 20), RLIM_INFINITY};
+    if (setrlimit(RLIMIT_AS, &limit) != 0) std::_Exit(2);
+    bool outOfMemory = false;
+    try {
+        PasteText(table, 0, 1, text);
+    } catch (const std::bad_alloc&) {
+        outOfMemory = true;
+    }
+    const rlimit none{RLIM_INFINITY, RLIM_INFINITY};
+    setrlimit(RLIMIT_AS, &none);
+    bool same = table.RowCount() == 3 && table.Cell(kNameCol, 6).empty();
+    for (int row = 1; row <= kSampleRowCount; ++row) {
+        for (int col = 0; col < kPrinterColumnCount; ++col)
+            same = same && table.Cell(col, row) == SamplePrinter(row)[col];
+    }
+    std::_Exit(outOfMemory && same ? 0 : 1);
+}
+#endif
+
+// Running out of memory in the middle of a paste leaves the table as it was; the paste runs in
+// a child process with its address space limited.
+TEST(TableTextDeathTest, APasteThatRunsOutOfMemoryLeavesTheTableAsItWas) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers map more address space than a limit can leave";
+#elif !defined(__linux__)
+    GTEST_SKIP() << "the limit is Linux's RLIMIT_AS";
+#else
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(PasteUnderAnAddressSpaceLimit(), ::testing::ExitedWithCode(0), "");
+#endif
 }
 
 TEST(TableText, EmptyTextPastesNothing) {
@@ -233,7 +315,7 @@ TEST(TableText, EmptyTextPastesNothing) {
 TEST(TableText, HtmlHoldsOneTableOfEscapedCells) {
     TPrinterTable table;
     Write(table, 0, 1, {{"a<b>&\"c\"", "x\ny"}, {"Лазерный", ""}});
-    const std::string html = CellsAsHtml(table, TCellRange{0, 1, 1, 2});
+    const std::string html = TableTextAsHtml(CellsAsText(table, TCellRange{0, 1, 1, 2}));
     EXPECT_NE(html.find("charset=utf-8"), std::string::npos);
     EXPECT_NE(html.find("<table>\n<tr><td>a&lt;b&gt;&amp;&quot;c&quot;</td><td>x<br>y</td></tr>\n"
                         "<tr><td>Лазерный</td><td></td></tr>\n</table>"),

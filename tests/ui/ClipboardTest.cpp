@@ -162,7 +162,7 @@ TEST_F(ClipboardTest, KeysCopyCutPasteAndEmptyTheCells) {
          std::nullopt,
          {{1, 4, "5599"}, {1, 5, "3"}},
          3,
-         QString::fromStdString(TooWideMessage(3, 2))},
+         QString::fromStdString(TooWideMessage(1, 2))},
         {__LINE__, 1, 0, {kPaste}, "", "", {{1, 0, hpName}}, 3, {}},
         // Ctrl+D, which the platform's Delete binding holds, empties nothing.
         {__LINE__,

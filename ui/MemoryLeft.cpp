@@ -1,0 +1,66 @@
+#include "ui/MemoryLeft.h"
+
+#include <algorithm>
+#include <limits>
+
+#if defined(_WIN32)
+#include <windows.h>
+#elif defined(__linux__)
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdio>
+#endif
+
+namespace {
+
+constexpr std::size_t kUnknown = std::numeric_limits<std::size_t>::max();
+
+#if defined(__linux__)
+// MemAvailable from /proc/meminfo, in bytes.
+std::size_t AvailableMemory() {
+    std::FILE* file = std::fopen("/proc/meminfo", "r");
+    if (!file) return kUnknown;
+    std::size_t available = kUnknown;
+    char line[256];
+    unsigned long long kilobytes = 0;
+    while (std::fgets(line, sizeof line, file)) {
+        if (std::sscanf(line, "MemAvailable: %llu kB", &kilobytes) == 1) {
+            available = static_cast<std::size_t>(kilobytes) * 1024;
+            break;
+        }
+    }
+    std::fclose(file);
+    return available;
+}
+
+// What RLIMIT_AS leaves of the address space beyond what the process maps now.
+std::size_t AddressSpaceLeft() {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return kUnknown;
+    std::FILE* file = std::fopen("/proc/self/statm", "r");
+    if (!file) return kUnknown;
+    unsigned long long pages = 0;
+    const bool read = std::fscanf(file, "%llu", &pages) == 1;
+    std::fclose(file);
+    if (!read) return kUnknown;
+    const auto mapped = static_cast<unsigned long long>(pages) *
+                        static_cast<unsigned long long>(sysconf(_SC_PAGESIZE));
+    return mapped >= limit.rlim_cur ? 0 : static_cast<std::size_t>(limit.rlim_cur - mapped);
+}
+#endif
+
+}  // namespace
+
+std::size_t MemoryLeft() {
+#if defined(_WIN32)
+    MEMORYSTATUSEX status{};
+    status.dwLength = sizeof status;
+    if (!GlobalMemoryStatusEx(&status)) return kUnknown;
+    return static_cast<std::size_t>(std::min(status.ullAvailPhys, status.ullAvailVirtual));
+#elif defined(__linux__)
+    return std::min(AvailableMemory(), AddressSpaceLeft());
+#else
+    return kUnknown;
+#endif
+}
