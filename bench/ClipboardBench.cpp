@@ -23,14 +23,9 @@
 
 namespace {
 
-struct TFigures {
-    int rows = 0;
-    double paste = 0, sqliteLoad = 0, copy = 0, sqliteSelect = 0, copyWithHtml = 0;
-};
-
-TFigures Measure(int rows) {
+TClipboardFigures Measure(int rows) {
     const int repetitions = Repetitions(rows);
-    TFigures figures{rows};
+    TClipboardFigures figures{rows};
     const TCellRange all{0, 1, kPrinterColumnCount - 1, rows};
     std::string text;
     {
@@ -79,22 +74,14 @@ TFigures Measure(int rows) {
 int main(int argc, char** argv) {
     try {
         const std::vector<int> sizes = ClipboardSizes(argc, argv);
-        std::vector<TFigures> all;
+        std::vector<TClipboardFigures> all;
         for (const int rows : sizes) all.push_back(Measure(rows));
 
         std::printf(
             "\nClipboard, six columns, ours / SQLite in the same run (medians)\n\n"
             "| rows | paste ms | SQLite load ms | paste / SQLite | copy ms | SQLite SELECT ms "
             "| copy / SQLite | copy with HTML ms |\n|---:|---:|---:|---:|---:|---:|---:|---:|\n");
-        bool met = true;
-        for (const TFigures& f : all) {
-            const double paste = f.paste / f.sqliteLoad;
-            const double copy = f.copy / f.sqliteSelect;
-            met = met && paste <= 1.0 && copy <= 1.0;
-            std::printf("| %d | %.1f | %.1f | %.2f | %.1f | %.1f | %.2f | %.1f |\n", f.rows,
-                        f.paste * 1e3, f.sqliteLoad * 1e3, paste, f.copy * 1e3,
-                        f.sqliteSelect * 1e3, copy, f.copyWithHtml * 1e3);
-        }
+        const bool met = PrintClipboardRows(all, 1.0, 1.0);
         std::printf("\nPaste and copy at most SQLite's time at every size: %s\n", Verdict(met));
     } catch (const std::exception& error) {
         std::fprintf(stderr, "%s\n", error.what());

@@ -42,3 +42,18 @@ double SqliteSelectSeconds(TSqliteTextTable& db, std::string_view text, int rows
     return MedianSeconds(
         repetitions, nothing, [&] { benchmark::DoNotOptimize(db.Select(1, rows)); }, nothing);
 }
+
+bool PrintClipboardRows(const std::vector<TClipboardFigures>& all, double pasteLimit,
+                        double copyLimit) {
+    bool met = true;
+    for (const TClipboardFigures& f : all) {
+        const double paste = f.paste / f.sqliteLoad;
+        const double copy = f.copy / f.sqliteSelect;
+        met = met && paste <= pasteLimit && copy <= copyLimit;
+        std::printf("| %d | %.1f | %.1f | %.2f | %.1f | %.1f | %.2f |", f.rows, f.paste * 1e3,
+                    f.sqliteLoad * 1e3, paste, f.copy * 1e3, f.sqliteSelect * 1e3, copy);
+        if (f.copyWithHtml >= 0) std::printf(" %.1f |", f.copyWithHtml * 1e3);
+        std::printf("\n");
+    }
+    return met;
+}

@@ -1,12 +1,18 @@
-// What the two clipboard benchmarks share: their `--rows` option and default sizes, how often
-// they time each step, how they stop when two sides disagree, and SQLite's side of the
-// comparison, loading the text and selecting it back, timed alike in both.
+// What the clipboard benchmarks share: their `--rows` option and default sizes, how often they
+// time each step, how they stop when two sides disagree, SQLite's side of the comparison in
+// process, loading the text and selecting it back, and the rows of their results table.
 #pragma once
 
 #include <string_view>
 #include <vector>
 
 class TSqliteTextTable;
+
+// One table size's median seconds, ours beside SQLite's; copyWithHtml below 0 when not measured.
+struct TClipboardFigures {
+    int rows = 0;
+    double paste = 0, sqliteLoad = 0, copy = 0, sqliteSelect = 0, copyWithHtml = -1;
+};
 
 // The table sizes from `--rows=N[,N...]`, the only option (100000,1000000 when none is
 // given). Throws std::invalid_argument for any other option and what ParseSizes throws.
@@ -25,3 +31,9 @@ double SqliteLoadSeconds(std::string_view text, int repetitions);
 // The median seconds of selecting rows 1 to `rows` of `db` back as text, after checking once
 // that the SELECT gives `text`.
 double SqliteSelectSeconds(TSqliteTextTable& db, std::string_view text, int rows, int repetitions);
+
+// Prints one Markdown table row a size: rows, paste ms, SQLite's load ms, their ratio, copy ms,
+// SQLite's select ms, their ratio, and copy with HTML ms where measured. Returns whether every
+// paste ratio is at most `pasteLimit` and every copy ratio at most `copyLimit`.
+bool PrintClipboardRows(const std::vector<TClipboardFigures>& all, double pasteLimit,
+                        double copyLimit);

@@ -2,10 +2,10 @@
 
 #include <sqlite3.h>
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
-#include <vector>
 
 #include "bench/SqlitePrinterSchema.h"
 #include "catalog/Conversions.h"
@@ -40,11 +40,11 @@ TSqliteTextTable::TSqliteTextTable() {
 
 void TSqliteTextTable::Load(std::string_view text) {
     db_.Execute("BEGIN");
-    std::vector<std::string_view> cells;
-    cells.reserve(kPrinterColumnCount);
+    std::array<std::string_view, kPrinterColumnCount> cells;
     sqlite3_int64 row = 1;
-    for (TTextRows rows(text); rows.Next(cells); ++row) {
-        if (cells.size() != kPrinterColumnCount) throw std::runtime_error("ragged row");
+    TTextRows rows(text);
+    for (std::size_t count; (count = rows.Next(cells)) != 0; ++row) {
+        if (count != kPrinterColumnCount) throw std::runtime_error("ragged row");
         sqlite3_bind_int64(insert_, 1, row);
         for (int col = 0; col < kPrinterColumnCount; ++col) {
             const std::string_view cell = cells[col];

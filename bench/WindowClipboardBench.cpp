@@ -33,14 +33,9 @@ void Repaint() {
     QCoreApplication::processEvents();
 }
 
-struct TFigures {
-    int rows = 0;
-    double paste = 0, sqliteLoad = 0, copy = 0, sqliteSelect = 0;
-};
-
-TFigures Measure(int rows) {
+TClipboardFigures Measure(int rows) {
     const int repetitions = Repetitions(rows);
-    TFigures figures{rows};
+    TClipboardFigures figures{rows};
     const TCellRange all{0, 1, kPrinterColumnCount - 1, rows};
     std::string text;
     {
@@ -105,21 +100,14 @@ int main(int argc, char** argv) {
         const std::vector<int> sizes = ClipboardSizes(argc, argv);
         int count = 1;
         TApplication app(count, qtArgs.data());
-        std::vector<TFigures> all;
+        std::vector<TClipboardFigures> all;
         for (const int rows : sizes) all.push_back(Measure(rows));
 
         std::printf(
             "\nThe window's Ctrl+V and Ctrl+C, six columns, against SQLite in the same run "
             "(medians)\n\n| rows | Ctrl+V ms | SQLite load ms | Ctrl+V / SQLite | Ctrl+C ms "
             "| SQLite SELECT ms | Ctrl+C / SQLite |\n|---:|---:|---:|---:|---:|---:|---:|\n");
-        bool met = true;
-        for (const TFigures& f : all) {
-            const double paste = f.paste / f.sqliteLoad;
-            const double copy = f.copy / f.sqliteSelect;
-            met = met && paste <= 1.0 && copy <= 1.0;
-            std::printf("| %d | %.1f | %.1f | %.2f | %.1f | %.1f | %.2f |\n", f.rows, f.paste * 1e3,
-                        f.sqliteLoad * 1e3, paste, f.copy * 1e3, f.sqliteSelect * 1e3, copy);
-        }
+        const bool met = PrintClipboardRows(all, 1.0, 1.0);
         std::printf("\nThe window's paste and copy at most SQLite's time at every size: %s\n",
                     Verdict(met));
     } catch (const std::exception& error) {

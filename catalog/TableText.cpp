@@ -117,91 +117,6 @@ std::size_t PlainEnd(std::string_view text, std::size_t from) {
     return static_cast<std::size_t>(p - begin);
 }
 
-// Reads tab-separated text, as PasteText describes it, one row at a time and each byte once.
-// The cells are views of the text, or of the reader's own copies for quoted cells it had to
-// change (doubled quotes); they stay valid until the next row is read.
-class TTextRows {
-public:
-    explicit TTextRows(std::string_view text) : text_(text), done_(text.empty()) {
-        // One line break at the very end ends the last row and starts none.
-        if (text_.ends_with("\r\n")) {
-            text_.remove_suffix(2);
-        } else if (text_.ends_with('\n') || text_.ends_with('\r')) {
-            text_.remove_suffix(1);
-        }
-    }
-
-    // The next row's cells into `cells`, as many as fit; returns how many the row has, or one
-    // more than fit when it has more (the rest of the row left unread), or 0 when no row is left.
-    std::size_t Next(std::span<std::string_view> cells) {
-        if (done_) return 0;
-        copiesUsed_ = 0;
-        for (std::size_t count = 1;; ++count) {
-            if (count > cells.size()) return count;
-            cells[count - 1] = ReadCell();
-            if (at_ >= text_.size()) {
-                done_ = true;
-                return count;
-            }
-            const char separator = text_[at_++];
-            if (separator == '\t') continue;
-            if (separator == '\r' && at_ < text_.size() && text_[at_] == '\n') ++at_;
-            return count;
-        }
-    }
-
-private:
-    std::string& Copy() {
-        if (copiesUsed_ == copies_.size()) copies_.emplace_back();
-        std::string& copy = copies_[copiesUsed_++];
-        copy.clear();
-        return copy;
-    }
-
-    std::string_view ReadCell() {
-        const std::size_t start = at_;
-        if (start >= text_.size() || text_[start] != '"') {
-            at_ = PlainEnd(text_, start);
-            return text_.substr(start, at_ - start);
-        }
-        // A quoted cell: find its closing quote, noting whether any quote inside is doubled.
-        bool doubled = false;
-        std::size_t close = start + 1;
-        for (;; ++close) {
-            close = text_.find('"', close);
-            if (close == std::string_view::npos) {
-                // Never closed: the quote was the text's own.
-                at_ = PlainEnd(text_, start);
-                return text_.substr(start, at_ - start);
-            }
-            if (close + 1 < text_.size() && text_[close + 1] == '"') {
-                doubled = true;
-                ++close;
-                continue;
-            }
-            break;
-        }
-        const std::string_view inside = text_.substr(start + 1, close - start - 1);
-        at_ = PlainEnd(text_, close + 1);
-        const std::string_view after = text_.substr(close + 1, at_ - close - 1);
-        if (!doubled && after.empty()) return inside;
-        std::string& copy = Copy();
-        for (std::size_t i = 0; i < inside.size(); ++i) {
-            copy.push_back(inside[i]);
-            if (inside[i] == '"') ++i;  // the second of a doubled pair
-        }
-        copy.append(after);
-        return copy;
-    }
-
-    std::string_view text_;
-    std::size_t at_ = 0;
-    bool done_;
-    // A deque keeps each copy where it is while more are added.
-    std::deque<std::string> copies_;
-    std::size_t copiesUsed_ = 0;
-};
-
 // Whether the row holds text outside columns first to last.
 bool HoldsTextBeside(const TPrinterTable& table, int row, int first, int last) {
     for (int col = 0; col < table.ColCount(); ++col) {
@@ -220,6 +135,75 @@ const char* ColumnsWord(int count) {
 }
 
 }  // namespace
+
+TTextRows::TTextRows(std::string_view text) : text_(text), done_(text.empty()) {
+    // One line break at the very end ends the last row and starts none.
+    if (text_.ends_with("\r\n")) {
+        text_.remove_suffix(2);
+    } else if (text_.ends_with('\n') || text_.ends_with('\r')) {
+        text_.remove_suffix(1);
+    }
+}
+
+std::size_t TTextRows::Next(std::span<std::string_view> cells) {
+    if (done_) return 0;
+    copiesUsed_ = 0;
+    for (std::size_t count = 1;; ++count) {
+        if (count > cells.size()) return count;
+        cells[count - 1] = ReadCell();
+        if (at_ >= text_.size()) {
+            done_ = true;
+            return count;
+        }
+        const char separator = text_[at_++];
+        if (separator == '\t') continue;
+        if (separator == '\r' && at_ < text_.size() && text_[at_] == '\n') ++at_;
+        return count;
+    }
+}
+
+std::string& TTextRows::Copy() {
+    if (copiesUsed_ == copies_.size()) copies_.emplace_back();
+    std::string& copy = copies_[copiesUsed_++];
+    copy.clear();
+    return copy;
+}
+
+std::string_view TTextRows::ReadCell() {
+    const std::size_t start = at_;
+    if (start >= text_.size() || text_[start] != '"') {
+        at_ = PlainEnd(text_, start);
+        return text_.substr(start, at_ - start);
+    }
+    // A quoted cell: find its closing quote, noting whether any quote inside is doubled.
+    bool doubled = false;
+    std::size_t close = start + 1;
+    for (;; ++close) {
+        close = text_.find('"', close);
+        if (close == std::string_view::npos) {
+            // Never closed: the quote was the text's own.
+            at_ = PlainEnd(text_, start);
+            return text_.substr(start, at_ - start);
+        }
+        if (close + 1 < text_.size() && text_[close + 1] == '"') {
+            doubled = true;
+            ++close;
+            continue;
+        }
+        break;
+    }
+    const std::string_view inside = text_.substr(start + 1, close - start - 1);
+    at_ = PlainEnd(text_, close + 1);
+    const std::string_view after = text_.substr(close + 1, at_ - close - 1);
+    if (!doubled && after.empty()) return inside;
+    std::string& copy = Copy();
+    for (std::size_t i = 0; i < inside.size(); ++i) {
+        copy.push_back(inside[i]);
+        if (inside[i] == '"') ++i;  // the second of a doubled pair
+    }
+    copy.append(after);
+    return copy;
+}
 
 std::string CellsAsText(const TPrinterTable& table, const TCellRange& cells) {
     CheckColumns(cells);

@@ -6,7 +6,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <limits>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -56,6 +58,29 @@ std::string TableTextAsHtml(std::string_view text);
 // std::bad_alloc included, the table is left as it was and the observer hears nothing.
 TCellRange PasteText(TPrinterTable& table, int col, int row, std::string_view text,
                      std::size_t memoryLimit = std::numeric_limits<std::size_t>::max());
+
+// Reads tab-separated text, as PasteText describes it, one row at a time and each byte once.
+// The cells are views of the text, or of the reader's own copies for quoted cells it had to
+// change (doubled quotes); they stay valid until the next row is read.
+class TTextRows {
+public:
+    explicit TTextRows(std::string_view text);
+
+    // The next row's cells into `cells`, as many as fit; returns how many the row has, or one
+    // more than fit when it has more (the rest of the row left unread), or 0 when no row is left.
+    std::size_t Next(std::span<std::string_view> cells);
+
+private:
+    std::string& Copy();
+    std::string_view ReadCell();
+
+    std::string_view text_;
+    std::size_t at_ = 0;
+    bool done_;
+    // A deque keeps each copy where it is while more are added.
+    std::deque<std::string> copies_;
+    std::size_t copiesUsed_ = 0;
+};
 
 // What the table keeps of a pasted row beside its texts' bytes, about: the lengths in front of
 // its texts, its numbers, and its share of its block's tables.
