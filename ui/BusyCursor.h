@@ -7,9 +7,9 @@
 
 class TBusyCursor {
 public:
-    // Work of at least this many cells (or rows searched, or bytes of text pasted) shows the pointer:
-    // about a tenth of a second on a slow machine with its window. Less shows nothing, so that
-    // everyday edits do not make the pointer flicker.
+    // Work of at least this many cells (or rows searched, or bytes of text pasted) shows the
+    // pointer: about a tenth of a second on a slow machine with its window. Less shows nothing,
+    // so that everyday edits do not make the pointer flicker.
     static constexpr qsizetype kLongWork = 100'000;
 
     explicit TBusyCursor(qsizetype work) : shown_(work >= kLongWork) {
