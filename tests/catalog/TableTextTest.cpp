@@ -14,6 +14,7 @@
 #endif
 
 #include "catalog/PrinterRow.h"
+#include "catalog/TableRecord.h"
 #include "tests/support/SamplePrinters.h"
 
 namespace {
@@ -231,6 +232,19 @@ TEST(TableText, TooWideMessageNamesColumnsInRussian) {
     EXPECT_NE(TooWideMessage(1, 21).find("в 21 столбец "), std::string::npos);
     EXPECT_NE(TooWideMessage(1, 12).find("в 12 столбцов "), std::string::npos);
     EXPECT_NE(TooWideMessage(1, 104).find("в 104 столбца "), std::string::npos);
+}
+
+// A paste refused after it wrote rows leaves nothing to take back: the record forgets them.
+TEST(TableText, ARefusedPasteLeavesNothingInTheRecord) {
+    TPrinterTable table;
+    FillTable(table);
+    TTableRecord record;
+    {
+        const TPrinterTable::TRecording recording(table, record);
+        EXPECT_THROW(PasteText(table, 0, 2, "a\nb\nc\td\te\tf\tg\th\ti\n"), EPasteError);
+    }
+    EXPECT_TRUE(record.Empty());
+    EXPECT_EQ(table.Cell(kNameCol, 2), SamplePrinter(2)[kNameCol]);
 }
 
 // What a paste would keep is counted as it goes; past the limit it is refused and undone.
