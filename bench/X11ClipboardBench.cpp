@@ -307,7 +307,7 @@ void MeasureTabs(long long bytes, const QString& target, const QDir& dir) {
                          CellsAsText(form->StringGrid1->Table(), TCellRange{0, 0, 5, 5}) == before;
     // The box comes up once the loop turns; it is closed as soon as it does.
     QTimer closer;
-    QObject::connect(&closer, &QTimer::timeout, [] {
+    QObject::connect(&closer, &QTimer::timeout, &closer, [] {
         if (QWidget* box = QApplication::activeModalWidget()) box->close();
     });
     closer.start(20);
