@@ -2,14 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QIcon>
 #include <QImage>
+#include <QLineEdit>
+#include <QMenu>
 #include <QPixmap>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
+#include <algorithm>
+#include <memory>
 #include <new>
 #include <string>
 
@@ -61,6 +66,29 @@ TEST(ApplicationIcon, HasTheTitleBarAndTaskBarSizes) {
         // Drawn, not blank: the printer's pixels are opaque at the centre.
         EXPECT_EQ(qAlpha(image.pixel(size.width() / 2, size.height() / 2)), 255);
     }
+}
+
+bool HasCyrillic(const QString& text) {
+    return std::any_of(text.begin(), text.end(),
+                       [](QChar c) { return c.script() == QChar::Script_Cyrillic; });
+}
+
+// Qt's own texts in the window speak Russian as the program's do, whatever the locale: the
+// context menu of a field (and of the cell editor, a field too) in the translation that the
+// application object loads.
+TEST(ApplicationTexts, QtsOwnMenusAreInRussian) {
+    QLineEdit field;
+    field.setText(QStringLiteral("text"));
+    const std::unique_ptr<QMenu> menu(field.createStandardContextMenu());
+    QStringList texts;
+    for (const QAction* action : menu->actions()) {
+        if (!action->isSeparator()) texts << action->text().section(u'\t', 0, 0);
+    }
+    ASSERT_FALSE(texts.isEmpty());
+    EXPECT_NE(texts.front(), QStringLiteral("&Undo"));
+    EXPECT_TRUE(texts.contains(QCoreApplication::translate("QLineEdit", "&Copy")));
+    EXPECT_NE(QCoreApplication::translate("QLineEdit", "&Copy"), QStringLiteral("&Copy"));
+    for (const QString& text : texts) EXPECT_TRUE(HasCyrillic(text)) << text.toStdString();
 }
 
 TEST(ErrorBox, ShowsTheMessageWithAFullStopAfterCharactersAbove46) {

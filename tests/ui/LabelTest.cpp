@@ -48,10 +48,20 @@ TEST(Label, StartsALineAtEachCarriageReturn) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
-        TLabel label;
-        label.setText(c.text);
-        EXPECT_EQ(Lines(label), c.lines);
-        EXPECT_EQ(label.text(), c.text);
+        // The text as code sets it, and as a form sets it in Qt Designer: through the
+        // meta-object's "text" property.
+        for (const bool byProperty : {false, true}) {
+            SCOPED_TRACE(byProperty ? "the text property" : "setText");
+            TLabel label;
+            if (byProperty) {
+                ASSERT_TRUE(label.setProperty("text", c.text));
+            } else {
+                label.setText(c.text);
+            }
+            EXPECT_EQ(Lines(label), c.lines);
+            EXPECT_EQ(label.text(), c.text);
+            EXPECT_EQ(label.property("text").toString(), c.text);
+        }
     }
 }
 
@@ -98,13 +108,6 @@ TEST(Label, FollowsTextAndFontChanges) {
     bold.setBold(true);
     label.setFont(bold);
     EXPECT_EQ(label.width(), WidestLine(bold, {"a longer line"}));
-}
-
-TEST(Label, TextIsItsStandardProperty) {
-    TLabel label;
-    EXPECT_TRUE(label.setProperty("text", QStringLiteral("a\rb")));
-    EXPECT_EQ(label.property("text").toString(), QStringLiteral("a\rb"));
-    EXPECT_EQ(label.LineCount(), 2);
 }
 
 TEST(Label, PaintsEachLineAtItsPlaceAsPlainText) {

@@ -9,13 +9,11 @@
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QHelpEvent>
-#include <QLineEdit>
 #include <QMenu>
 #include <QScrollArea>
 #include <QTest>
 #include <QToolTip>
 #include <algorithm>
-#include <memory>
 
 #include "tests/ui/ErrorBoxWatcher.h"
 #include "tests/ui/FormDriver.h"
@@ -48,11 +46,6 @@ protected:
         return scroller != nullptr ? scroller->viewport() : nullptr;
     }
 };
-
-bool HasCyrillic(const QString& text) {
-    return std::any_of(text.begin(), text.end(),
-                       [](QChar c) { return c.script() == QChar::Script_Cyrillic; });
-}
 
 TEST_F(WindowKeysTest, F6AndShiftF6MoveBetweenTheThreeParts) {
     struct TCase {
@@ -277,22 +270,6 @@ TEST_F(WindowKeysTest, TheResultListCopiesItsWholeTextWithLineFeeds) {
 
     Search(form, QStringLiteral("нет такого"), QStringLiteral("1"));
     EXPECT_FALSE(copy->isEnabled());
-}
-
-TEST(QtTexts, AreRussian) {
-    // The cell editor's and the fields' context menus.
-    QLineEdit edit;
-    edit.setText(QStringLiteral("text"));
-    const std::unique_ptr<QMenu> menu(edit.createStandardContextMenu());
-    QStringList texts;
-    for (const QAction* action : menu->actions()) {
-        if (!action->isSeparator()) texts << action->text().section(u'\t', 0, 0);
-    }
-    ASSERT_FALSE(texts.isEmpty());
-    EXPECT_NE(texts.front(), QStringLiteral("&Undo"));
-    EXPECT_TRUE(texts.contains(QCoreApplication::translate("QLineEdit", "&Copy")));
-    EXPECT_NE(QCoreApplication::translate("QLineEdit", "&Copy"), QStringLiteral("&Copy"));
-    EXPECT_TRUE(HasCyrillic(texts.front())) << texts.join(u',').toStdString();
 }
 
 }  // namespace
