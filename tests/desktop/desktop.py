@@ -4,6 +4,10 @@ process ids.
 
 Every server gets a name of its own (Xvfb picks a free display number itself, weston's socket
 is named after this process), so tests may run side by side with each other and with a desktop.
+
+Run as a program, it is the scripts' X display (scripts/lib/x-display): Xvfb with openbox, the
+display's name on the first line of its output, both servers up until it gets SIGTERM.
+Usage: desktop.py x-display WIDTHxHEIGHT [KEYBOARD_LAYOUT]
 """
 
 import os
@@ -89,6 +93,7 @@ class Session:
             "LANG": "C.UTF-8",
         }
         self.processes = []
+        self.logs = []
         self.failed = False
 
     def __enter__(self):
@@ -104,7 +109,11 @@ class Session:
         return False
 
     def log(self, name):
-        return open(os.path.join(self.dir, name + ".log"), "w")
+        """A file in the session's folder for a process's output; closed when the session
+        stops."""
+        file = open(os.path.join(self.dir, name + ".log"), "w")
+        self.logs.append(file)
+        return file
 
     def start(self, name, argv, env=None, **kwargs):
         kwargs.setdefault("stdout", self.log(name))
@@ -124,10 +133,16 @@ class Session:
                     process.kill()
                     process.wait()
         self.processes.clear()
+        for file in self.logs:
+            file.close()
+        self.logs.clear()
 
     # The servers.
 
-    def start_xvfb(self, size="1024x768"):
+    def start_xvfb(self, size="1024x768", keyboard="ru"):
+        """Xvfb with a screen of `size`, and a keyboard of the layout `keyboard` (by default a
+        Russian one, so that xdotool finds every Cyrillic letter on a key of its own); None
+        leaves the server's own."""
         # Xvfb writes the number it took once it accepts connections.
         read, write = os.pipe()
         self.start("xvfb", ["Xvfb", "-displayfd", str(write), "-screen", "0", size + "x24",
@@ -138,8 +153,8 @@ class Session:
         if not number:
             raise AssertionError("Xvfb did not start")
         self.env["DISPLAY"] = ":" + number
-        # A Russian keyboard, so that xdotool finds every Cyrillic letter on a key of its own.
-        self.run(["setxkbmap", "ru"])
+        if keyboard is not None:
+            self.run(["setxkbmap", keyboard])
         return self.env["DISPLAY"]
 
     def start_openbox(self):
@@ -214,7 +229,7 @@ class Session:
         env["QT_FORCE_STDERR_LOGGING"] = "1"  # warnings to our log, not to the system's
         env.update(extra_env or {})
         self.program_log = os.path.join(self.dir, "program.log")
-        return self.start("program", [executable], env=env, stdout=open(self.program_log, "w"))
+        return self.start("program", [executable], env=env)
 
     def screenshot(self, name):
         """The whole screen as a PNG in the session's folder, and the same picture's grey
@@ -298,3 +313,20 @@ class Picture:
         if not points:
             raise AssertionError(f"nothing dark in {x, y, width, height}")
         return (sum(p[0] for p in points) // len(points), sum(p[1] for p in points) // len(points))
+
+
+def x_display(size, keyboard=None):
+    """The scripts' X display: see the module's description."""
+    # SIGTERM ends the pause below, and the session stops the servers as it ends.
+    signal.signal(signal.SIGTERM, lambda *_: None)
+    with Session("x-display") as session:
+        display = session.start_xvfb(size, keyboard)
+        session.start_openbox()
+        print(display, flush=True)
+        signal.pause()
+
+
+if __name__ == "__main__":
+    if len(sys.argv) not in (3, 4) or sys.argv[1] != "x-display":
+        sys.exit(__doc__)
+    x_display(*sys.argv[2:])

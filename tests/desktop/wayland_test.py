@@ -8,7 +8,6 @@ keeps the accessibility bus that it first connected to)."""
 import os
 import re
 import sys
-import time
 
 import desktop
 from desktop import BOX_TITLE, CHEAP_LASER_PRINTERS, MAIN_TITLE
@@ -23,6 +22,11 @@ class Trace:
     def requests(self, pattern):
         return [match for line in self.session.program_output().splitlines()
                 if " -> " in line and (match := re.search(pattern, line))]
+
+    def events(self, pattern):
+        """How many of the compositor's events to the program match `pattern`."""
+        return sum(1 for line in self.session.program_output().splitlines()
+                   if " -> " not in line and re.search(pattern, line))
 
     def toplevel(self, title, timeout=15):
         """The id of the xdg_toplevel that got `title`, once it has."""
@@ -138,11 +142,17 @@ def on_x11_backend(executable):
         assert 0 <= border <= 10 and content_y > top, (left, top, right, bottom, content_width,
                                                        content_height)
 
+        # Each step waits until the program has had its pointer events: weston hands a click
+        # only to the surface that the pointer has entered or moved over.
         def click(x, y):
+            moves = trace.events(r"wl_pointer@\d+\.(enter|motion)\(")
             session.run(["xdotool", "mousemove", str(x), str(y)])
-            time.sleep(0.2)
+            desktop.wait_for("the pointer over the window", lambda: trace.events(
+                r"wl_pointer@\d+\.(enter|motion)\(") > moves, timeout=5)
+            buttons = trace.events(r"wl_pointer@\d+\.button\(")
             session.run(["xdotool", "click", "1"])
-            time.sleep(0.2)
+            desktop.wait_for("the press and the release in the window", lambda: trace.events(
+                r"wl_pointer@\d+\.button\(") >= buttons + 2, timeout=5)
 
         x, y = a11y.centre(search)
         click(content_x + x, content_y + y)  # the price is empty: the search fails

@@ -32,21 +32,25 @@ def main(executable, manager="openbox"):
         session.use_accessibility_bus()
         import accessible as a11y
 
-        def click_at(x, y):
+        # Input reaches the program in the order it is sent, so a step waits only where the
+        # next one needs what it did: each waits until `done` holds, if given.
+        def act(command, what=None, done=None):
+            session.run(command)
+            if done is not None:
+                desktop.wait_for(what, done, timeout=5)
+
+        def click_at(x, y, what=None, done=None):
             # Not --sync: it waits for a motion that never comes when the pointer is there.
-            session.run(["xdotool", "mousemove", str(x), str(y), "click", "1"])
-            time.sleep(0.15)
+            act(["xdotool", "mousemove", str(x), str(y), "click", "1"], what, done)
 
-        def click(node):
-            click_at(*a11y.centre(node))
+        def click(node, what=None, done=None):
+            click_at(*a11y.centre(node), what, done)
 
-        def key(*keys):
-            session.run(["xdotool", "key", "--delay", "60", *keys])
-            time.sleep(0.15)
+        def key(*keys, what=None, done=None):
+            act(["xdotool", "key", "--delay", "60", *keys], what, done)
 
-        def type_text(text):
-            session.run(["xdotool", "type", "--delay", "60", text])
-            time.sleep(0.15)
+        def type_text(text, what=None, done=None):
+            act(["xdotool", "type", "--delay", "60", text], what, done)
 
         main_window = desktop.wait_for("the main window on the screen",
                                        lambda: shown_windows(session, MAIN_TITLE))[0]
@@ -88,18 +92,22 @@ def main(executable, manager="openbox"):
 
         assert result_lines("start") == [], "the result list starts empty"
 
+        grid = a11y.find(window, ["table"])
+        table = grid.queryTable()
+
+        def cell_is_current(row, column):
+            return lambda: a11y.is_focused(table.getAccessibleAt(row, column))
+
         # The typical use: fill, bring rows 3 to 5 into view, search for laser printers up
         # to 6000 roubles.
-        click(buttons["Заполнить таблицу"])
+        click(buttons["Заполнить таблицу"], "the printers in the table",
+              lambda: table.getAccessibleAt(0, 0).name == "Принтер HP LaserJet Pro P1102S")
         for _ in range(3):
             click(buttons["Добавить строку"])
-        click(edit1)
-        type_text("Лазерный")
-        click(edit2)
-        type_text("6000")
-        desktop.wait_for("the typed texts in the fields",
-                         lambda: (a11y.text(edit1), a11y.text(edit2)) == ("Лазерный", "6000"),
-                         timeout=5)
+        click(edit1, "the focus in the type field", lambda: a11y.is_focused(edit1))
+        type_text("Лазерный", "the typed type", lambda: a11y.text(edit1) == "Лазерный")
+        click(edit2, "the focus in the price field", lambda: a11y.is_focused(edit2))
+        type_text("6000", "the typed price", lambda: a11y.text(edit2) == "6000")
         click(buttons["Найти"])
         lines = drawn_result_lines("found", lambda lines: len(lines) == 4)
         # Rows 1 and 2: each entry a line with its number and name, a line indented by four
@@ -118,14 +126,14 @@ def main(executable, manager="openbox"):
                          timeout=5)
 
         # A failed search: a word in row 1's price cell, reached with Tab from its first cell.
-        grid = a11y.find(window, ["table"])
         header = {node.name: node for node in a11y.find_all(grid, ["table column header"])}
         name_x, header_y, name_width, header_height = a11y.extents(header["наименование"])
         click_point = (name_x + name_width // 2, header_y + header_height + 12)
-        click_at(*click_point)
-        key("Tab", "Tab", "Tab", "Tab")
+        click_at(*click_point, "row 1's first cell current", cell_is_current(0, 0))
+        key("Tab", "Tab", "Tab", "Tab", what="row 1's price current", done=cell_is_current(0, 4))
         type_text("много")
-        key("Return")
+        key("Return", what="the word in the price cell",
+            done=lambda: table.getAccessibleAt(0, 4).name == "много")
         click(buttons["Найти"])
         box = desktop.wait_for("the error box on the screen",
                                lambda: shown_windows(session, BOX_TITLE))[0]
@@ -183,8 +191,7 @@ def main(executable, manager="openbox"):
         # program (xclip) then takes the clipboard over with the same text, and Ctrl+V pastes
         # it from there over rows 3 and 4: they become laser printers in stock that the same
         # search finds.
-        table = grid.queryTable()
-        click(table.getAccessibleAt(0, 2))
+        click(table.getAccessibleAt(0, 2), "row 1's type current", cell_is_current(0, 2))
         key("shift+Right", "shift+Right", "shift+Right", "shift+Down", "ctrl+c")
 
         def clipboard(target):
@@ -202,7 +209,7 @@ def main(executable, manager="openbox"):
         desktop.wait_for("xclip to own the clipboard",
                          lambda: "text/html" not in clipboard("TARGETS").split()
                          and clipboard("UTF8_STRING") == copied, timeout=5)
-        click(table.getAccessibleAt(2, 2))
+        click(table.getAccessibleAt(2, 2), "row 3's type current", cell_is_current(2, 2))
         key("ctrl+v")
         click(buttons["Найти"])
         four = CHEAP_LASER_PRINTERS + desktop.entry(3, "Принтер EPSON L800", "EPSON", 18, 5599) + \
