@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "catalog/PrinterArray.h"
 #include "catalog/PrinterTable.h"
@@ -21,3 +22,13 @@ extern TPrinterArray PrinterArray;
 // the maximum. The table is never changed.
 std::string FindPrinters(const TPrinterTable& table, std::string_view wantedType,
                          std::string_view maxPrice);
+
+// FindPrinters with its matches kept as data: the printers found, in row order, whose records
+// are PrinterArray's slots until the next search, and the text FindPrinters returns, made from
+// them. Same errors.
+struct TSearchResult {
+    std::vector<TFoundPrinter> found;
+    std::string text;
+};
+TSearchResult SearchPrinters(const TPrinterTable& table, std::string_view wantedType,
+                             std::string_view maxPrice);

@@ -20,11 +20,24 @@ constexpr qsizetype kLongestSpokenEntry = 200;
 // How many entries of the result list are spoken.
 constexpr int kSpokenEntries = 2;
 
-// One entry of the result list on one line: its lines joined with commas.
-QString SpokenEntry(QStringView entry) {
+// One found printer's entry on one line: its pieces as the result list shows them, joined
+// with commas, a line break in a text read as a space, an empty text left out.
+QString SpokenEntry(const TPrinterArray& snapshot, const TFoundPrinter& printer) {
+    const auto texts = snapshot.Texts(static_cast<std::size_t>(printer.row));
+    // Enough of a text to fill the entry, not a whole book.
+    const auto piece = [](std::string_view text) {
+        return QString::fromUtf8(text.substr(0, 4 * kLongestSpokenEntry)).simplified();
+    };
+    const QString pieces[] = {
+        QStringLiteral("%1) %2")
+            .arg(printer.row)
+            .arg(piece(texts[ColumnIndex(TPrinterColumn::Name)])),
+        piece(texts[ColumnIndex(TPrinterColumn::Manufacturer)]),
+        QStringLiteral("%1 стр/мин").arg(printer.speed),
+        QStringLiteral("%1 руб").arg(printer.price),
+    };
     QString spoken;
-    for (QStringView line : entry.tokenize(u'\r', Qt::SkipEmptyParts)) {
-        line = line.trimmed();
+    for (const QString& line : pieces) {
         if (line.isEmpty()) continue;
         if (!spoken.isEmpty()) spoken += QStringLiteral(", ");
         spoken += line;
@@ -67,16 +80,13 @@ void TAnnouncer::Announce(const QString& text) {
     QAccessible::updateAccessibility(&shown);
 }
 
-QString TAnnouncer::SearchResult(QStringView list) {
-    // Every entry ends with an empty line: two carriage returns.
-    const qsizetype entries = list.count(QStringLiteral("\r\r"));
-    if (entries == 0) return QStringLiteral("Ничего не найдено");
+QString TAnnouncer::SearchResult(const TPrinterArray& snapshot,
+                                 std::span<const TFoundPrinter> found) {
+    if (found.empty()) return QStringLiteral("Ничего не найдено");
+    const auto entries = static_cast<qsizetype>(found.size());
     QString spoken = QStringLiteral("Найдено: %1.").arg(entries);
-    qsizetype start = 0;
-    for (int i = 0; i < kSpokenEntries && i < entries; ++i) {
-        const qsizetype end = list.indexOf(QStringLiteral("\r\r"), start);
-        spoken += u' ' + SpokenEntry(list.sliced(start, end - start)) + u'.';
-        start = end + 2;
+    for (qsizetype i = 0; i < kSpokenEntries && i < entries; ++i) {
+        spoken += u' ' + SpokenEntry(snapshot, found[static_cast<std::size_t>(i)]) + u'.';
     }
     if (entries > kSpokenEntries)
         spoken += QStringLiteral(" И ещё %1.").arg(entries - kSpokenEntries);

@@ -13,6 +13,9 @@
 #include <QString>
 #include <QStringView>
 #include <QTimer>
+#include <span>
+
+#include "catalog/PrinterArray.h"
 
 struct TCellRange;
 class TStringGrid;
@@ -36,9 +39,10 @@ public:
     // current is told once the window is active again, after the error box. One grid at a time.
     void Watch(TStringGrid& grid);
 
-    // The texts. A search's result list (as the search writes it) becomes its number of entries
+    // The texts. A search's found printers, their records in `snapshot`, become their number
     // and the first two of them, each on one line.
-    static QString SearchResult(QStringView list);
+    static QString SearchResult(const TPrinterArray& snapshot,
+                                std::span<const TFoundPrinter> found);
     static QString RowCount(int rows);
     static QString TableFilled(int rows);
     // Rows by columns, or the number of cells where the selection is not one block.

@@ -116,11 +116,13 @@ void TForm1::Button3Click() {
 QString TForm1::Search(const QString& type, const QString& maxPrice) {
     try {
         const TBusyCursor busy(StringGrid1->Table().RowCount());
-        QString found = QString::fromStdString(
-            FindPrinters(StringGrid1->Table(), type.toStdString(), maxPrice.toStdString()));
-        // The focus stays on «Найти»: the result is told, not moved to.
-        if (QAccessible::isActive()) announcer_->Announce(TAnnouncer::SearchResult(found));
-        return found;
+        const TSearchResult result =
+            SearchPrinters(StringGrid1->Table(), type.toStdString(), maxPrice.toStdString());
+        // The focus stays on «Найти»: the found printers are told, not moved to.
+        if (QAccessible::isActive()) {
+            announcer_->Announce(TAnnouncer::SearchResult(PrinterArray, result.found));
+        }
+        return QString::fromStdString(result.text);
     } catch (const EConvertError& e) {
         // The error goes on to the error box; the cell it names is where the user goes next.
         if (e.Cell()) StringGrid1->ShowCell(e.Cell()->col, e.Cell()->row);

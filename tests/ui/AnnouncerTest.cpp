@@ -5,39 +5,78 @@
 
 #include <QAccessible>
 
+#include <string>
+#include <vector>
+
+#include "catalog/PrinterSearch.h"
 #include "tests/ui/FormDriver.h"
 #include "ui/Announcer.h"
 #include "ui/TableHistory.h"
 
 namespace {
 
+// What is told of a search for type "t" over `rows`, rows 1 on, with no maximum to speak of.
+QString SpokenSearch(const std::vector<std::vector<std::string>>& rows) {
+    TPrinterTable table;
+    table.SetRowCount(static_cast<int>(rows.size()) + 1);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        for (int col = 0; col < kPrinterColumnCount; ++col) {
+            table.SetCell(col, static_cast<int>(i) + 1, rows[i][static_cast<std::size_t>(col)]);
+        }
+    }
+    const TSearchResult result = SearchPrinters(table, "t", "2147483647");
+    return TAnnouncer::SearchResult(PrinterArray, result.found);
+}
+
 TEST(AnnouncerText, ASearchResultIsItsCountAndTheFirstTwoEntries) {
-    const QString longName(300, u'Я');
+    const std::string ya300 = QString(300, u'Я').toStdString();
+    const std::string hp = "Принтер HP LaserJet Pro P1102S";
+    const std::string ricoh = "Принтер RICOH SP 100";
     const struct {
         int line;
-        QString list;
+        std::vector<std::vector<std::string>> rows;
         QString spoken;
     } cases[] = {
-        {__LINE__, QString(), QStringLiteral("Ничего не найдено")},
-        {__LINE__, ShownEntry(4, QStringLiteral("Принтер A"), QStringLiteral("HP"), "18", "5599"),
+        {__LINE__, {{"a", "b", "other", "1", "1", "1"}}, QStringLiteral("Ничего не найдено")},
+        {__LINE__,
+         {{"a", "b", "other", "1", "1", "1"},
+          {"a", "b", "t", "1", "1", "0"},  // none in stock
+          {"a", "b", "other", "1", "1", "1"},
+          {"Принтер A", "HP", "t", "18", "5599", "1"}},
          QStringLiteral("Найдено: 1. 4) Принтер A, HP, 18 стр/мин, 5599 руб.")},
-        {__LINE__, SampleEntries({kHpRow, kRicohRow}),
+        {__LINE__,
+         {{hp, "HP", "t", "18", "5599", "3"}, {ricoh, "RICOH", "t", "13", "2999", "1"}},
          QStringLiteral("Найдено: 2. 1) Принтер HP LaserJet Pro P1102S, HP, 18 стр/мин, 5599 "
                         "руб. 2) Принтер RICOH SP 100, RICOH, 13 стр/мин, 2999 руб.")},
-        {__LINE__, SampleEntries({kHpRow, kRicohRow}) + SampleEntries({kHpRow, kRicohRow}),
+        {__LINE__,
+         {{hp, "HP", "t", "18", "5599", "3"},
+          {ricoh, "RICOH", "t", "13", "2999", "1"},
+          {hp, "HP", "t", "18", "5599", "3"},
+          {ricoh, "RICOH", "t", "13", "2999", "1"}},
          QStringLiteral("Найдено: 4. 1) Принтер HP LaserJet Pro P1102S, HP, 18 стр/мин, 5599 "
                         "руб. 2) Принтер RICOH SP 100, RICOH, 13 стр/мин, 2999 руб. И ещё 2.")},
-        // A book in a cell is cut short; its empty maker leaves no stray comma.
-        {__LINE__, ShownEntry(2, longName, QString(), "1", "2"),
-         QStringLiteral("Найдено: 1. 2) ") + longName.left(197) + QStringLiteral("….")},
+        // Texts with line breaks, or ending in one, are one printer each, said on one line.
+        {__LINE__,
+         {{"A\r", "B", "t", "1", "2", "3"}, {"C\r\r", "D\n", "t", "1", "2", "3"}},
+         QStringLiteral("Найдено: 2. 1) A, B, 1 стр/мин, 2 руб. 2) C, D, 1 стр/мин, 2 руб.")},
+        // An empty maker leaves no stray comma.
+        {__LINE__,
+         {{"A", "", "t", "1", "2", "3"}},
+         QStringLiteral("Найдено: 1. 1) A, 1 стр/мин, 2 руб.")},
+        // A book in a cell is cut short.
+        {__LINE__,
+         {{"x", "y", "u", "1", "1", "1"}, {ya300, "", "t", "1", "2", "3"}},
+         QStringLiteral("Найдено: 1. 2) ") + QString(197, u'Я') + QStringLiteral("….")},
         // The cut falls before a character beyond the BMP, not between its two halves.
         {__LINE__,
-         ShownEntry(2, QString(196, u'Я') + QStringLiteral("😀") + longName, QString(), "1", "2"),
+         {{"x", "y", "u", "1", "1", "1"},
+          {QString(QString(196, u'Я') + QStringLiteral("😀")).toStdString() + ya300, "", "t", "1",
+           "2", "3"}},
          QStringLiteral("Найдено: 1. 2) ") + QString(196, u'Я') + QStringLiteral("….")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
-        EXPECT_EQ(TAnnouncer::SearchResult(c.list), c.spoken);
+        EXPECT_EQ(SpokenSearch(c.rows), c.spoken);
     }
 }
 
