@@ -2,7 +2,10 @@
 // pasting its tab-separated text (PasteText into a fresh table, against SQLite parsing the same
 // text with the same reader and inserting each row with one prepared INSERT in one
 // transaction), and copying it (CellsAsText, against one SELECT whose rows build the same
-// quoted text). Both sides run on one thread; each time is the median of its repetitions.
+// quoted text), and undoing and redoing that paste as the window's history does (restoring the
+// record of what it overwrote, then the record of that undo, against SQLite deleting the rows
+// and loading them again). Both sides run on one thread; each time is the median of its
+// repetitions.
 //
 // Own option: --rows=N[,N...] picks the table sizes (default 100000,1000000).
 
@@ -19,11 +22,102 @@
 #include "bench/TableGenerator.h"
 #include "bench/TimedRuns.h"
 #include "catalog/PrinterTable.h"
+#include "catalog/TableRecord.h"
 #include "catalog/TableText.h"
 
 namespace {
 
-TClipboardFigures Measure(int rows) {
+// The paste as the window's history records it, its undo and its redo, against SQLite deleting
+// the rows again and loading them once more.
+struct THistoryFigures {
+    int rows = 0;
+    double recordedPaste = 0, sqliteLoad = 0, undo = 0, sqliteDelete = 0, redo = 0,
+           sqliteReload = 0;
+};
+
+// A fresh table with its headers, the text pasted into it from its first data cell, and the
+// record of what that paste overwrote.
+struct TPastedTable {
+    TPrinterTable table;
+    TTableRecord paste;
+    TTableRecord undo;
+
+    explicit TPastedTable(std::string_view text) {
+        SetUpTable(table);
+        const TPrinterTable::TRecording recording(table, paste);
+        PasteText(table, 0, 1, text);
+    }
+};
+
+THistoryFigures MeasureHistory(const std::string& text, int rows, double sqliteLoad) {
+    const int repetitions = Repetitions(rows);
+    THistoryFigures figures{rows};
+    figures.sqliteLoad = sqliteLoad;
+    const TCellRange all{0, 1, kPrinterColumnCount - 1, rows};
+    std::unique_ptr<TPrinterTable> table;
+    std::unique_ptr<TTableRecord> record;
+    figures.recordedPaste = MedianSeconds(
+        repetitions,
+        [&] {
+            table = std::make_unique<TPrinterTable>();
+            SetUpTable(*table);
+            record = std::make_unique<TTableRecord>();
+        },
+        [&] {
+            const TPrinterTable::TRecording recording(*table, *record);
+            PasteText(*table, 0, 1, text);
+        },
+        [&] {
+            if (CellsAsText(*table, all) != text) Mismatch(rows, "the recorded paste differs");
+            table.reset();
+            record.reset();
+        });
+
+    std::unique_ptr<TPastedTable> pasted;
+    figures.undo = MedianSeconds(
+        repetitions, [&] { pasted = std::make_unique<TPastedTable>(text); },
+        [&] { pasted->undo = pasted->paste.Restore(pasted->table); },
+        [&] {
+            if (pasted->table.RowCount() != 3 || !pasted->table.Cell(0, 1).empty())
+                Mismatch(rows, "the paste's undo left rows behind");
+            pasted.reset();
+        });
+    figures.redo = MedianSeconds(
+        repetitions,
+        [&] {
+            pasted = std::make_unique<TPastedTable>(text);
+            pasted->undo = pasted->paste.Restore(pasted->table);
+        },
+        [&] { pasted->undo.Restore(pasted->table); },
+        [&] {
+            if (CellsAsText(pasted->table, all) != text) Mismatch(rows, "the redo differs");
+            pasted.reset();
+        });
+
+    std::unique_ptr<TSqliteTextTable> db;
+    figures.sqliteDelete = MedianSeconds(
+        repetitions,
+        [&] {
+            db = std::make_unique<TSqliteTextTable>();
+            db->Load(text);
+        },
+        [&] { db->Delete(1, rows); },
+        [&] {
+            if (!db->Select(1, rows).empty()) Mismatch(rows, "SQLite kept deleted rows");
+            db.reset();
+        });
+    figures.sqliteReload = MedianSeconds(
+        repetitions,
+        [&] {
+            db = std::make_unique<TSqliteTextTable>();
+            db->Load(text);
+            db->Delete(1, rows);
+        },
+        [&] { db->Load(text); }, [&] { db.reset(); });
+    return figures;
+}
+
+TClipboardFigures Measure(int rows, std::vector<THistoryFigures>& history) {
     const int repetitions = Repetitions(rows);
     TClipboardFigures figures{rows};
     const TCellRange all{0, 1, kPrinterColumnCount - 1, rows};
@@ -64,6 +158,7 @@ TClipboardFigures Measure(int rows) {
             table.reset();
         });
     figures.sqliteLoad = SqliteLoadSeconds(text, repetitions);
+    history.push_back(MeasureHistory(text, rows, figures.sqliteLoad));
     std::printf("%d rows: %.1f MB of text\n", rows, static_cast<double>(text.size()) / 1e6);
     std::fflush(stdout);
     return figures;
@@ -75,14 +170,31 @@ int main(int argc, char** argv) {
     try {
         const std::vector<int> sizes = ClipboardSizes(argc, argv);
         std::vector<TClipboardFigures> all;
-        for (const int rows : sizes) all.push_back(Measure(rows));
+        std::vector<THistoryFigures> history;
+        for (const int rows : sizes) all.push_back(Measure(rows, history));
 
         std::printf(
             "\nClipboard, six columns, ours / SQLite in the same run (medians)\n\n"
             "| rows | paste ms | SQLite load ms | paste / SQLite | copy ms | SQLite SELECT ms "
             "| copy / SQLite | copy with HTML ms |\n|---:|---:|---:|---:|---:|---:|---:|---:|\n");
-        const bool met = PrintClipboardRows(all, 1.0, 1.0);
-        std::printf("\nPaste and copy at most SQLite's time at every size: %s\n", Verdict(met));
+        bool met = PrintClipboardRows(all, 1.0, 1.0);
+        std::printf(
+            "\nUndo and redo of that paste, ours / SQLite deleting the rows and loading them "
+            "again (medians)\n\n"
+            "| rows | recorded paste ms | paste / SQLite | undo ms | SQLite DELETE ms "
+            "| undo / SQLite | redo ms | SQLite reload ms | redo / SQLite |\n"
+            "|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
+        for (const THistoryFigures& f : history) {
+            const double paste = f.recordedPaste / f.sqliteLoad;
+            const double undo = f.undo / f.sqliteDelete;
+            const double redo = f.redo / f.sqliteReload;
+            met = met && paste <= 1.0 && undo <= 1.0 && redo <= 1.0;
+            std::printf("| %d | %.1f | %.2f | %.1f | %.1f | %.2f | %.1f | %.1f | %.2f |\n", f.rows,
+                        f.recordedPaste * 1e3, paste, f.undo * 1e3, f.sqliteDelete * 1e3, undo,
+                        f.redo * 1e3, f.sqliteReload * 1e3, redo);
+        }
+        std::printf("\nPaste, copy, undo and redo at most SQLite's time at every size: %s\n",
+                    Verdict(met));
     } catch (const std::exception& error) {
         std::fprintf(stderr, "%s\n", error.what());
         return EXIT_FAILURE;

@@ -36,6 +36,7 @@ TSqliteTextTable::TSqliteTextTable() {
     db_.Execute(kSqliteCreatePrinters);
     insert_ = db_.Prepare(kSqliteInsertPrinter);
     select_ = db_.Prepare(SelectSql().c_str());
+    delete_ = db_.Prepare("DELETE FROM printers WHERE rowid BETWEEN ? AND ?");
 }
 
 void TSqliteTextTable::Load(std::string_view text) {
@@ -71,4 +72,13 @@ std::string TSqliteTextTable::Select(int firstRow, int lastRow) {
     if (step != SQLITE_DONE) db_.Fail("select");
     sqlite3_reset(select_);
     return out;
+}
+
+void TSqliteTextTable::Delete(int firstRow, int lastRow) {
+    db_.Execute("BEGIN");
+    sqlite3_bind_int(delete_, 1, firstRow);
+    sqlite3_bind_int(delete_, 2, lastRow);
+    if (sqlite3_step(delete_) != SQLITE_DONE) db_.Fail("delete");
+    sqlite3_reset(delete_);
+    db_.Execute("COMMIT");
 }

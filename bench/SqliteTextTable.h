@@ -1,7 +1,8 @@
 // The clipboard's yardstick: the printer table's tab-separated text in an in-memory SQLite
 // database. Load reads the text with the table's own reader and inserts each row with one
 // prepared INSERT in one transaction; Select builds the same text back with one prepared
-// SELECT that quotes its cells as the clipboard does.
+// SELECT that quotes its cells as the clipboard does; Delete takes rows out again with one
+// prepared DELETE.
 #pragma once
 
 #include <string>
@@ -23,9 +24,12 @@ public:
     void Load(std::string_view text);
     // Rows `firstRow` to `lastRow` as CellsAsText writes them.
     std::string Select(int firstRow, int lastRow);
+    // Deletes rows `firstRow` to `lastRow` in one transaction, as taking a paste back does.
+    void Delete(int firstRow, int lastRow);
 
 private:
     TSqliteConnection db_;
     sqlite3_stmt* insert_ = nullptr;
     sqlite3_stmt* select_ = nullptr;
+    sqlite3_stmt* delete_ = nullptr;
 };

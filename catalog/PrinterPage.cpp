@@ -224,3 +224,9 @@ void TPrinterPage::ReplaceBytes(std::uint32_t begin, std::uint32_t oldLength,
     if (!bytes.empty()) std::memcpy(bytes_.data() + begin, bytes.data(), bytes.size());
     if (newSize < oldSize) bytes_.resize(newSize);
 }
+
+std::size_t TPrinterPage::Bytes() const {
+    std::size_t bytes = sizeof(*this) + bytes_.capacity() + types_.capacity() * sizeof(std::string);
+    for (const std::string& type : types_) bytes += type.capacity();
+    return bytes;
+}

@@ -28,6 +28,8 @@ public:
     // Writes texts[i] into column firstCol + i of the row, encoding the row once. Throws
     // std::length_error when the page's texts would pass 4 GiB.
     void SetCells(int rowInPage, int firstCol, std::span<const std::string_view> texts);
+    // About how much memory the block holds, in bytes.
+    std::size_t Bytes() const;
 
     // The first row at or after `from` with a speed, price or quantity that is not an integer
     // (a row never written has none), or kRows when there is no such row.

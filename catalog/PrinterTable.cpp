@@ -101,12 +101,15 @@ TPrinterPage& TPrinterTable::PageFor(int row) {
         // A paste writes row after row: the page of the last write is asked for again and again.
         if (index == batchPageIndex_) return *batchPage_;
         auto [it, added] = batchPages_.try_emplace(index);
-        if (added || !it->second) {
+        // A block that a record shares (PutPage put it here) is copied as well.
+        if (added || !it->second || it->second.use_count() > 1) {
             try {
                 const auto kept = pages_.find(index);
-                it->second = added && kept != pages_.end() && kept->second
-                                 ? std::make_shared<TPrinterPage>(*kept->second)
-                                 : std::make_shared<TPrinterPage>();
+                const TPrinterPage* source =
+                    !added ? it->second.get()
+                           : (kept != pages_.end() ? kept->second.get() : nullptr);
+                it->second = source ? std::make_shared<TPrinterPage>(*source)
+                                    : std::make_shared<TPrinterPage>();
             } catch (...) {
                 if (added) batchPages_.erase(it);
                 throw;
@@ -198,11 +201,8 @@ void TPrinterTable::ClearCells(const TCellRange& cells) {
         const int last =
             static_cast<int>(std::min<std::int64_t>(cells.lastRow, pageStart + kRowsPerPage - 1));
         if (wholeRows && first == pageStart && last == pageStart + kRowsPerPage - 1) {
-            const TPrinterPage& page = *FindPage(first);
-            for (int row = first; record_ && row <= last; ++row) {
-                if (HasText(page, row % kRowsPerPage, 0, kPrinterColumnCount - 1))
-                    record_->Writing(*this, 0, kPrinterColumnCount - 1, row);
-            }
+            // The block goes whole; a record keeps it as it is, without a copy.
+            if (record_) record_->Dropped(index, SharedPage(index));
             DropPage(index);
             Changed(TCellRange{0, first, kPrinterColumnCount - 1, last});
             continue;
@@ -214,6 +214,31 @@ void TPrinterTable::ClearCells(const TCellRange& cells) {
         }
     }
     batch.Close();
+}
+
+std::shared_ptr<TPrinterPage> TPrinterTable::SharedPage(int index) const {
+    if (const auto it = batchPages_.find(index); it != batchPages_.end()) return it->second;
+    if (const auto kept = pages_.find(index); kept != pages_.end()) return kept->second;
+    return nullptr;
+}
+
+void TPrinterTable::PutPage(int index, std::shared_ptr<TPrinterPage> page) {
+    if (record_) {
+        if (std::shared_ptr<TPrinterPage> old = SharedPage(index)) {
+            record_->Dropped(index, std::move(old));
+        } else {
+            record_->EmptyBlock(index);
+        }
+    }
+    if (batchDepth_ > 0) {
+        batchPages_.insert_or_assign(index, std::move(page));
+        if (index == batchPageIndex_) batchPageIndex_ = -1;
+    } else {
+        pages_.insert_or_assign(index, std::move(page));
+    }
+    cachedPageIndex_ = -1;
+    const int first = index * kRowsPerPage;
+    Changed(TCellRange{0, first, kPrinterColumnCount - 1, first + kRowsPerPage - 1});
 }
 
 void TPrinterTable::ShiftRows(int keepBelow, int from, int by) {

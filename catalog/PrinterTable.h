@@ -162,9 +162,14 @@ public:
     std::vector<std::shared_ptr<const TPrinterPage>> SharePages(int rows) const;
 
 private:
+    friend class TTableRecord;
     using TPages = std::map<int, std::shared_ptr<TPrinterPage>>;
 
     const TPrinterPage* FindPage(int row) const;
+    // Puts `page` in as block `index`, in place of whatever was there, as a restore does.
+    void PutPage(int index, std::shared_ptr<TPrinterPage> page);
+    // Block `index` as reading sees it, shared; null where there is none.
+    std::shared_ptr<TPrinterPage> SharedPage(int index) const;
     TPrinterPage& PageFor(int row);
     void Changed(const TCellRange& cells) noexcept;
     void TellRowCount(int old, int rows) noexcept;

@@ -1,5 +1,7 @@
 #include "catalog/TableRecord.h"
 
+#include "catalog/PrinterPage.h"
+
 #include <array>
 #include <optional>
 #include <string_view>
@@ -34,7 +36,35 @@ bool Contains(const TCellRange& cells, int firstCol, int lastCol, int row) {
 }  // namespace
 
 std::size_t TTableRecord::Bytes() const {
-    return sizeof(*this) + steps_.capacity() * sizeof(TStep) + bytes_.capacity();
+    std::size_t bytes = sizeof(*this) + steps_.capacity() * sizeof(TStep) + bytes_.capacity();
+    for (const TStep& step : steps_) {
+        if (step.page) bytes += step.page->Bytes();
+    }
+    return bytes;
+}
+
+namespace {
+
+TCellRange PageCells(int pageIndex) {
+    const int first = pageIndex * TPrinterPage::kRows;
+    return TCellRange{0, first, kPrinterColumnCount - 1, first + TPrinterPage::kRows - 1};
+}
+
+}  // namespace
+
+void TTableRecord::Dropped(int pageIndex, std::shared_ptr<TPrinterPage> page) {
+    steps_.push_back(TStep{TKind::Page, PageCells(pageIndex), 0, 0, std::move(page)});
+}
+
+void TTableRecord::EmptyBlock(int pageIndex) {
+    const TCellRange cells = PageCells(pageIndex);
+    TStep* last = steps_.empty() ? nullptr : &steps_.back();
+    if (last && last->kind == TKind::EmptyCells && last->cells.firstCol == cells.firstCol &&
+        last->cells.lastCol == cells.lastCol && last->cells.lastRow == cells.firstRow - 1) {
+        last->cells.lastRow = cells.lastRow;
+    } else {
+        steps_.push_back(TStep{TKind::EmptyCells, cells, 0, 0, nullptr});
+    }
 }
 
 void TTableRecord::Writing(const TPrinterTable& table, int firstCol, int lastCol, int row) {
@@ -51,7 +81,8 @@ void TTableRecord::Writing(const TPrinterTable& table, int firstCol, int lastCol
         last->cells.lastCol == lastCol && last->cells.lastRow == row - 1) {
         last->cells.lastRow = row;
     } else {
-        steps_.push_back(TStep{kind, TCellRange{firstCol, row, lastCol, row}, 0, bytes_.size()});
+        steps_.push_back(
+            TStep{kind, TCellRange{firstCol, row, lastCol, row}, 0, bytes_.size(), nullptr});
     }
     if (empty) return;
     for (int col = firstCol; col <= lastCol; ++col) {
@@ -62,15 +93,15 @@ void TTableRecord::Writing(const TPrinterTable& table, int firstCol, int lastCol
 }
 
 void TTableRecord::SettingRowCount(int oldCount) {
-    steps_.push_back(TStep{TKind::RowCount, TCellRange{}, oldCount, 0});
+    steps_.push_back(TStep{TKind::RowCount, TCellRange{}, oldCount, 0, nullptr});
 }
 
 void TTableRecord::Inserted(int row, int count) {
-    steps_.push_back(TStep{TKind::Inserted, TCellRange{0, row, 0, row + count - 1}, 0, 0});
+    steps_.push_back(TStep{TKind::Inserted, TCellRange{0, row, 0, row + count - 1}, 0, 0, nullptr});
 }
 
 void TTableRecord::Removed(int row, int count) {
-    steps_.push_back(TStep{TKind::Removed, TCellRange{0, row, 0, row + count - 1}, 0, 0});
+    steps_.push_back(TStep{TKind::Removed, TCellRange{0, row, 0, row + count - 1}, 0, 0, nullptr});
 }
 
 void TTableRecord::Finish() {
@@ -112,6 +143,9 @@ void TTableRecord::RestoreInto(TPrinterTable& table) const {
             }
             case TKind::EmptyCells:
                 table.ClearCells(cells);
+                break;
+            case TKind::Page:
+                table.PutPage(cells.firstRow / TPrinterPage::kRows, step->page);
                 break;
             case TKind::RowCount:
                 table.SetRowCount(step->rowCount);

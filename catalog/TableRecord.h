@@ -6,10 +6,13 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "catalog/PrinterTable.h"
+
+class TPrinterPage;
 
 class TTableRecord {
 public:
@@ -33,6 +36,10 @@ private:
     void SettingRowCount(int oldCount);
     // Called by the table just after it inserted `count` rows at `row`.
     void Inserted(int row, int count);
+    // Called by the table as it takes the block `pageIndex` out whole, or puts one there in
+    // place of none: the block itself is what it overwrote, kept as it is, without a copy.
+    void Dropped(int pageIndex, std::shared_ptr<TPrinterPage> page);
+    void EmptyBlock(int pageIndex);
     // Called by the table when a recording ends: the record gives back the room it reserved.
     void Finish();
     // Called by the table just after it removed `count` rows at `row`; their texts were
@@ -41,7 +48,7 @@ private:
 
     void RestoreInto(TPrinterTable& table) const;
 
-    enum class TKind { Texts, EmptyCells, RowCount, Inserted, Removed };
+    enum class TKind { Texts, EmptyCells, Page, RowCount, Inserted, Removed };
     struct TStep {
         TKind kind;
         // Texts and EmptyCells: the cells; Inserted and Removed: the rows, in firstRow..lastRow.
@@ -51,6 +58,9 @@ private:
         // Texts: where the texts of its rows begin in bytes_, row by row, column by column,
         // each as its length in base-128 digits and then its bytes.
         std::size_t offset = 0;
+        // Page: the block, rows cells.firstRow to cells.lastRow. Shared with the table once
+        // restored, which copies a shared block before it changes it.
+        std::shared_ptr<TPrinterPage> page;
     };
 
     std::vector<TStep> steps_;
