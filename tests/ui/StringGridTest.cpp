@@ -376,6 +376,26 @@ TEST_F(StringGridTest, LosingTheFocusClosesTheEditorWithItsText) {
     EXPECT_EQ(Table().Cell(kPriceCol, 1), "5599");
 }
 
+// Counts the mouse presses that reach a widget, from itself or passed on by its children.
+class TPressesSeen : public QObject {
+public:
+    explicit TPressesSeen(QWidget& widget) : widget_(widget) { widget_.installEventFilter(this); }
+    ~TPressesSeen() override { widget_.removeEventFilter(this); }
+    TPressesSeen(const TPressesSeen&) = delete;
+    TPressesSeen& operator=(const TPressesSeen&) = delete;
+
+    int presses = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonPress) ++presses;
+        return false;
+    }
+
+private:
+    QWidget& widget_;
+};
+
 TEST_F(StringGridTest, ThePressOnTheCurrentCellOpensTheEditorAndDragsSelectNothing) {
     FillTable(Table());
     QTest::mousePress(grid->viewport(), Qt::LeftButton, Qt::NoModifier, CellCentre(*grid, 2, 3));
@@ -389,9 +409,14 @@ TEST_F(StringGridTest, ThePressOnTheCurrentCellOpensTheEditorAndDragsSelectNothi
     ASSERT_NE(Editor(), nullptr);
     EXPECT_EQ(Utf8(Editor()->text()), "13");
 
-    // Only the left button picks a cell.
-    QTest::mouseClick(grid->viewport(), Qt::RightButton, Qt::NoModifier, CellCentre(*grid, 1, 1));
-    EXPECT_EQ(CurrentCell(*grid), std::make_pair(2, 3));
+    // Only the left button picks a cell. The grid does not take another button's press: it
+    // goes on to the window around the grid, as a press that a control leaves alone.
+    TPressesSeen around(window);
+    for (const Qt::MouseButton other : {Qt::RightButton, Qt::MiddleButton}) {
+        QTest::mouseClick(grid->viewport(), other, Qt::NoModifier, CellCentre(*grid, 1, 1));
+        EXPECT_EQ(CurrentCell(*grid), std::make_pair(2, 3));
+    }
+    EXPECT_EQ(around.presses, 2);
     // A press elsewhere closes it and only moves the current cell.
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::ShiftModifier, CellCentre(*grid, 1, 0));
     EXPECT_EQ(Editor(), nullptr);
