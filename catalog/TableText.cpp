@@ -194,6 +194,10 @@ std::string_view TTextRows::ReadCell() {
     }
     const std::string_view inside = text_.substr(start + 1, close - start - 1);
     at_ = PlainEnd(text_, close + 1);
+    // Quotes around nothing that needs them are the cell's own: spreadsheets write a cell that
+    // begins with a quote as it is, and quote only cells that hold a tab, a line break or a quote.
+    if (!doubled && inside.find_first_of("\t\n\r") == std::string_view::npos)
+        return text_.substr(start, at_ - start);
     const std::string_view after = text_.substr(close + 1, at_ - close - 1);
     if (!doubled && after.empty()) return inside;
     std::string& copy = Copy();

@@ -40,11 +40,13 @@ std::string TableTextAsHtml(std::string_view text);
 // is read as spreadsheets write it:
 //  - a row ends at "\n", "\r\n" or a lone "\r"; one line break at the very end ends the last
 //    row and adds none. The empty text pastes nothing.
-//  - cells are separated by tabs. A cell that begins with a double quote is quoted: it runs to
-//    the next double quote that is not doubled, "" inside it stands for one ", and tabs and
-//    line breaks inside it belong to the cell. Characters after its closing quote, up to the
-//    next tab or line break, are kept as they are. A quote that never closes quotes nothing:
-//    that cell is read as plain text, its quote included.
+//  - cells are separated by tabs. A cell that begins with a double quote is quoted when what
+//    its quotes enclose needs them: it runs to the next double quote that is not doubled, and
+//    it holds a doubled quote (which stands for one "), a tab or a line break, which then belong
+//    to the cell. Characters after its closing quote, up to the next tab or line break, are kept
+//    as they are. Quotes around anything else are the cell's own, as spreadsheets write a cell
+//    that begins with a quote: "abc" and "quoted" text are read as they stand. A quote that never
+//    closes quotes nothing either.
 //  - a row shorter than others leaves the cells to its right as they were.
 // Rows needed beyond RowCount are added at the end and hold only the pasted texts: whatever
 // they kept from before is emptied first. Returns the cells written (empty for the empty text).

@@ -107,10 +107,13 @@ TEST(TableText, ReadsWhatSpreadsheetsAndEditorsWrite) {
         {__LINE__, "\"x\ty\"\tz", {{"x\ty", "z"}}},
         {__LINE__, "\"line\r\nbreak\"\n", {{"line\r\nbreak"}}},
         {__LINE__, "\"a \"\"b\"\"\"", {{"a \"b\""}}},
-        {__LINE__, "\"quoted\" after\tx", {{"quoted after", "x"}}},
+        {__LINE__, "\"x\ty\" after\tz", {{"x\ty after", "z"}}},
         {__LINE__, "\"never closed\tx", {{"\"never closed", "x"}}},
         {__LINE__, "in\"side\t", {{"in\"side", ""}}},
-        {__LINE__, "\"\"", {{""}}},
+        // Quotes that enclose nothing needing them are the cell's, as spreadsheets write it.
+        {__LINE__, "\"abc\"\t\"quoted\" text\n", {{"\"abc\"", "\"quoted\" text"}}},
+        {__LINE__, "\"\"", {{"\"\""}}},
+        {__LINE__, "\"a\"\"b\"", {{"a\"b"}}},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.line);
