@@ -149,7 +149,10 @@ std::size_t TTextRows::Next(std::span<std::string_view> cells) {
     if (done_) return 0;
     copiesUsed_ = 0;
     for (std::size_t count = 1;; ++count) {
-        if (count > cells.size()) return count;
+        if (count > cells.size()) {
+            done_ = true;
+            return count;
+        }
         cells[count - 1] = ReadCell();
         if (at_ >= text_.size()) {
             done_ = true;
@@ -231,18 +234,36 @@ std::string CellsAsText(const TPrinterTable& table, const TCellRange& cells) {
     return out;
 }
 
+std::string RowsAsText(const std::vector<std::vector<std::string>>& rows) {
+    std::string out;
+    for (const std::vector<std::string>& row : rows) {
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            if (i > 0) out.push_back('\t');
+            AppendCell(out, row[i]);
+        }
+        out.push_back('\n');
+    }
+    return out;
+}
+
 std::string TableTextAsHtml(std::string_view text) {
+    // Every cell marked as text, so that spreadsheets keep it as it is rather than reading
+    // numbers, dates or formulas into it: sdnum for LibreOffice (format "@" in Russian), the
+    // style's mso-number-format for Excel; white-space keeps its spaces where that is heeded.
     std::string out =
         "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">"
+        "<meta name=\"generator\" content=\"" +
+        std::string(kHtmlGenerator) +
+        "\"><style>td { mso-number-format: \"\\@\"; white-space: pre; }</style>"
         "</head><body><table>\n";
-    out.reserve(out.size() + text.size() + text.size() / 2);
+    out.reserve(out.size() + text.size() * 3);
     std::array<std::string_view, kPrinterColumnCount> cells;
     for (TTextRows reader(text);;) {
-        const std::size_t count = std::min(reader.Next(cells), cells.size());
-        if (count == 0) break;
+        const std::size_t count = reader.Next(cells);
+        if (count == 0 || count > cells.size()) break;
         out.append("<tr>");
         for (std::size_t i = 0; i < count; ++i) {
-            out.append("<td>");
+            out.append("<td sdnum=\"1049;0;@\">");
             AppendHtmlCell(out, cells[i]);
             out.append("</td>");
         }

@@ -11,6 +11,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "catalog/Exceptions.h"
 #include "catalog/PrinterTable.h"
@@ -30,10 +31,18 @@ public:
 // 0..5 or a negative row.
 std::string CellsAsText(const TPrinterTable& table, const TCellRange& cells);
 
+// Rows of cell texts, as many cells a row as it holds, written as CellsAsText writes cells.
+std::string RowsAsText(const std::vector<std::vector<std::string>>& rows);
+
 // The cells of a tab-separated text, read as PasteText reads it, as a UTF-8 HTML document holding
 // one <table>, one <tr> a row and one <td> a cell; "&", "<", ">" and '"' are escaped, and a line
-// break in a cell becomes <br>. Cells past the table's sixth in a row are left out.
+// break in a cell becomes <br>. Every cell is marked as text for LibreOffice and Excel, its
+// spaces kept, and the document names kHtmlGenerator as its generator. A row of more cells than
+// the table's six ends the table there.
 std::string TableTextAsHtml(std::string_view text);
+
+// The generator TableTextAsHtml names, by which a paste knows the HTML for its own.
+inline constexpr char kHtmlGenerator[] = "printer-catalog";
 
 // Writes the tab-separated text `text` into the table with its first cell at (col, row): each
 // line of it into one row, from column `col` to the right, each row below the last. The text
@@ -68,8 +77,9 @@ class TTextRows {
 public:
     explicit TTextRows(std::string_view text);
 
-    // The next row's cells into `cells`, as many as fit; returns how many the row has, or one
-    // more than fit when it has more (the rest of the row left unread), or 0 when no row is left.
+    // The next row's cells into `cells`, as many as fit; returns how many the row has, or 0 when
+    // no row is left. A row of more cells than fit gives one more than fit, the rest of the row
+    // unread: the reader goes no further.
     std::size_t Next(std::span<std::string_view> cells);
 
 private:

@@ -14,6 +14,7 @@
 #include "ui/Application.h"
 #include "ui/BusyCursor.h"
 #include "ui/CopiedCells.h"
+#include "ui/HtmlTable.h"
 #include "ui/MemoryLeft.h"
 #include "ui/StringGrid.h"
 #include "ui/TableHistory.h"
@@ -24,11 +25,28 @@ qsizetype CellCount(const TCellRange& cells) {
     return static_cast<qsizetype>(cells.ColCount()) * cells.RowCount();
 }
 
-// The clipboard's text as UTF-8: the bytes as the program holding it wrote them when it offers
-// them so (ours and most others do), otherwise the text as Qt converts it.
+// Whether `data` holds another program's HTML table: ours is left to its text, which holds
+// the same cells and reads much faster.
+bool HoldsOthersHtmlTable(const QMimeData& data) {
+    if (!data.hasHtml() || qobject_cast<const TCopiedCells*>(&data)) return false;
+    const QString html = data.html();
+    return html.contains(QLatin1String("<table"), Qt::CaseInsensitive) &&
+           !html.contains(QLatin1String("content=\"") + QLatin1String(kHtmlGenerator) + u'"');
+}
+
+// What to paste, as tab-separated UTF-8 text: another program's HTML table, cell by cell, when
+// it offers one (spreadsheets do, and their plain text loses what a cell holds); otherwise the
+// text as the program holding it wrote it when it offers UTF-8 bytes (ours and most others do),
+// or as Qt converts it.
 QByteArray ClipboardText() {
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
     if (!data) return {};
+    if (HoldsOthersHtmlTable(*data)) {
+        if (const auto cells = HtmlTableCells(data->html()); cells && !cells->empty()) {
+            const std::string text = RowsAsText(*cells);
+            return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
+        }
+    }
     const QString utf8 = QString::fromLatin1(TCopiedCells::kUtf8Text);
     if (data->hasFormat(utf8)) {
         QByteArray text = data->data(utf8);

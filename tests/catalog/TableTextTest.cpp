@@ -334,9 +334,16 @@ TEST(TableText, HtmlHoldsOneTableOfEscapedCells) {
     Write(table, 0, 1, {{"a<b>&\"c\"", "x\ny"}, {"Лазерный", ""}});
     const std::string html = TableTextAsHtml(CellsAsText(table, TCellRange{0, 1, 1, 2}));
     EXPECT_NE(html.find("charset=utf-8"), std::string::npos);
-    EXPECT_NE(html.find("<table>\n<tr><td>a&lt;b&gt;&amp;&quot;c&quot;</td><td>x<br>y</td></tr>\n"
-                        "<tr><td>Лазерный</td><td></td></tr>\n</table>"),
-              std::string::npos)
+    EXPECT_NE(html.find("<meta name=\"generator\" content=\"printer-catalog\">"),
+              std::string::npos);
+    EXPECT_NE(html.find("td { mso-number-format: \"\\@\"; white-space: pre; }"), std::string::npos);
+    EXPECT_NE(
+        html.find("<table>\n"
+                  "<tr><td sdnum=\"1049;0;@\">a&lt;b&gt;&amp;&quot;c&quot;</td>"
+                  "<td sdnum=\"1049;0;@\">x<br>y</td></tr>\n"
+                  "<tr><td sdnum=\"1049;0;@\">Лазерный</td><td sdnum=\"1049;0;@\"></td></tr>\n"
+                  "</table>"),
+        std::string::npos)
         << html;
 }
 

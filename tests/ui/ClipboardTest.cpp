@@ -219,8 +219,8 @@ TEST_F(ClipboardTest, CopiesAnHtmlTableBesideTheText) {
     ASSERT_NE(data, nullptr);
     EXPECT_TRUE(data->hasHtml());
     EXPECT_TRUE(
-        data->html().contains(u"<table>\n<tr><td>&lt;b&gt;&amp;&lt;/b&gt;</td><td>HP</td>"
-                              u"</tr>\n</table>"))
+        data->html().contains(u"<table>\n<tr><td sdnum=\"1049;0;@\">&lt;b&gt;&amp;&lt;/b&gt;</td>"
+                              u"<td sdnum=\"1049;0;@\">HP</td></tr>\n</table>"))
         << data->html().toStdString();
 }
 
@@ -244,6 +244,35 @@ TEST_F(ClipboardTest, CellsCopiedPasteBackByteForByte) {
         EXPECT_EQ(Table().Cell(kMakerCol, 2), text + "+");
         EXPECT_EQ(Table().RowCount(), 3);
     }
+}
+
+// Another program's HTML table is pasted cell by cell, its plain text left aside: the cells hold
+// what the program's cells hold, quotes, entities, line breaks and all. Our own HTML is not read:
+// our text holds the same cells.
+TEST_F(ClipboardTest, AnotherProgramsHtmlTablePastesItsCellsExactly) {
+    auto* data = new QMimeData;
+    data->setText(QStringLiteral("abc\tx\n"));  // what a spreadsheet's plain text would lose
+    data->setHtml(QStringLiteral(
+        "<html><body><table><tr><td>\"abc\"</td><td>007</td><td>a &amp; b &lt;c&gt;</td></tr>"
+        "<tr><td>line1<br>line2</td><td></td><td>=1+2</td></tr></table></body></html>"));
+    QGuiApplication::clipboard()->setMimeData(data);
+    GoTo(1, kMakerCol);
+    Press(Qt::Key_V, Qt::ControlModifier);
+    ExpectNoEditor();
+    EXPECT_EQ(Table().Cell(kMakerCol, 1), "\"abc\"");
+    EXPECT_EQ(Table().Cell(kTypeCol, 1), "007");
+    EXPECT_EQ(Table().Cell(kSpeedCol, 1), "a & b <c>");
+    EXPECT_EQ(Table().Cell(kMakerCol, 2), "line1\nline2");
+    EXPECT_EQ(Table().Cell(kTypeCol, 2), "");
+    EXPECT_EQ(Table().Cell(kSpeedCol, 2), "=1+2");
+
+    // Our HTML, from another of our windows, is left to its text.
+    auto* ours = new QMimeData;
+    ours->setText(QStringLiteral("  kept  \n"));
+    ours->setHtml(QString::fromStdString(TableTextAsHtml("other\n")));
+    QGuiApplication::clipboard()->setMimeData(ours);
+    Press(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Table().Cell(kMakerCol, 1), "  kept  ");
 }
 
 TEST_F(ClipboardTest, KeysInTheEditorStayTheEditors) {

@@ -1,0 +1,15 @@
+// Reads the cells of the first table in an HTML document, as spreadsheets and word processors put
+// tables on the clipboard, with Qt's HTML reader (QTextDocument): entities decoded, a <br> or a
+// paragraph within a cell as a line feed, the cell's spaces as the reader keeps them. A cell that
+// spans several is read once, at its top left; the cells it covers read as empty. It knows
+// nothing of the printer table or of the clipboard.
+#pragma once
+
+#include <QString>
+#include <optional>
+#include <string>
+#include <vector>
+
+// The rows of the first table's cells as UTF-8 texts, every row as wide as the table; nullopt
+// when the document holds no table.
+std::optional<std::vector<std::vector<std::string>>> HtmlTableCells(const QString& html);
