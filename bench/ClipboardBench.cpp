@@ -94,26 +94,8 @@ THistoryFigures MeasureHistory(const std::string& text, int rows, double sqliteL
             pasted.reset();
         });
 
-    std::unique_ptr<TSqliteTextTable> db;
-    figures.sqliteDelete = MedianSeconds(
-        repetitions,
-        [&] {
-            db = std::make_unique<TSqliteTextTable>();
-            db->Load(text);
-        },
-        [&] { db->Delete(1, rows); },
-        [&] {
-            if (!db->Select(1, rows).empty()) Mismatch(rows, "SQLite kept deleted rows");
-            db.reset();
-        });
-    figures.sqliteReload = MedianSeconds(
-        repetitions,
-        [&] {
-            db = std::make_unique<TSqliteTextTable>();
-            db->Load(text);
-            db->Delete(1, rows);
-        },
-        [&] { db->Load(text); }, [&] { db.reset(); });
+    figures.sqliteDelete = SqliteDeleteSeconds(text, rows, repetitions);
+    figures.sqliteReload = SqliteReloadSeconds(text, rows, repetitions);
     return figures;
 }
 

@@ -36,6 +36,33 @@ double SqliteLoadSeconds(std::string_view text, int repetitions) {
         [&] { db.reset(); });
 }
 
+double SqliteDeleteSeconds(std::string_view text, int rows, int repetitions) {
+    std::unique_ptr<TSqliteTextTable> db;
+    return MedianSeconds(
+        repetitions,
+        [&] {
+            db = std::make_unique<TSqliteTextTable>();
+            db->Load(text);
+        },
+        [&] { db->Delete(1, rows); },
+        [&] {
+            if (!db->Select(1, rows).empty()) Mismatch(rows, "SQLite kept deleted rows");
+            db.reset();
+        });
+}
+
+double SqliteReloadSeconds(std::string_view text, int rows, int repetitions) {
+    std::unique_ptr<TSqliteTextTable> db;
+    return MedianSeconds(
+        repetitions,
+        [&] {
+            db = std::make_unique<TSqliteTextTable>();
+            db->Load(text);
+            db->Delete(1, rows);
+        },
+        [&] { db->Load(text); }, [&] { db.reset(); });
+}
+
 double SqliteSelectSeconds(TSqliteTextTable& db, std::string_view text, int rows, int repetitions) {
     if (db.Select(1, rows) != text) Mismatch(rows, "SQLite's SELECT differs from the text");
     const auto nothing = [] {};

@@ -28,6 +28,12 @@ int Repetitions(int rows);
 // untimed around each load.
 double SqliteLoadSeconds(std::string_view text, int repetitions);
 
+// The median seconds of deleting rows 1 to `rows` of a database that `text` was loaded into, and
+// of loading `text` again into the database so emptied: SQLite's side of undoing and redoing a
+// paste. Each run on a fresh database, made untimed.
+double SqliteDeleteSeconds(std::string_view text, int rows, int repetitions);
+double SqliteReloadSeconds(std::string_view text, int rows, int repetitions);
+
 // The median seconds of selecting rows 1 to `rows` of `db` back as text, after checking once
 // that the SELECT gives `text`.
 double SqliteSelectSeconds(TSqliteTextTable& db, std::string_view text, int rows, int repetitions);

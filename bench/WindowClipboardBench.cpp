@@ -2,7 +2,9 @@
 // text on the clipboard (the clipboard read, its UTF-16 made UTF-8, the paste, the view told,
 // the pasted cells selected, the repaint) and its Ctrl+C of every row (the text and the HTML
 // table built, both handed to the clipboard as UTF-16), against an in-memory SQLite database
-// reading the same text and building it again with one SELECT, in the same run. Medians.
+// reading the same text and building it again with one SELECT, in the same run; and the grid's
+// undo and redo of that paste (the history's step restored, the view told, the cells selected,
+// the repaint), against SQLite deleting the rows and loading them again. Medians.
 //
 // Own option: --rows=N[,N...] picks the table sizes (default 100000,1000000).
 
@@ -24,6 +26,7 @@
 #include "ui/Application.h"
 #include "ui/GridClipboard.h"
 #include "ui/StringGrid.h"
+#include "ui/TableHistory.h"
 #include "ui/Unit1.h"
 
 namespace {
@@ -33,7 +36,14 @@ void Repaint() {
     QCoreApplication::processEvents();
 }
 
-TClipboardFigures Measure(int rows) {
+// The window's Ctrl+Z and Ctrl+Y of that paste, against SQLite deleting the rows and loading
+// them again.
+struct TUndoFigures {
+    int rows = 0;
+    double undo = 0, sqliteDelete = 0, redo = 0, sqliteReload = 0;
+};
+
+TClipboardFigures Measure(int rows, std::vector<TUndoFigures>& undone) {
     const int repetitions = Repetitions(rows);
     TClipboardFigures figures{rows};
     const TCellRange all{0, 1, kPrinterColumnCount - 1, rows};
@@ -70,6 +80,43 @@ TClipboardFigures Measure(int rows) {
             form.reset();
         });
 
+    TUndoFigures undo{rows};
+    const auto pasted = [&] {
+        newForm();
+        clipboard->setText(clipboardText);
+        form->StringGrid1->Clipboard().Paste();
+        Repaint();
+    };
+    undo.undo = MedianSeconds(
+        repetitions, pasted,
+        [&] {
+            form->StringGrid1->History().Undo();
+            Repaint();
+        },
+        [&] {
+            if (form->StringGrid1->Table().RowCount() != 3) Mismatch(rows, "undo left rows");
+            form.reset();
+        });
+    undo.redo = MedianSeconds(
+        repetitions,
+        [&] {
+            pasted();
+            form->StringGrid1->History().Undo();
+            Repaint();
+        },
+        [&] {
+            form->StringGrid1->History().Redo();
+            Repaint();
+        },
+        [&] {
+            if (CellsAsText(form->StringGrid1->Table(), all) != text)
+                Mismatch(rows, "the redone table differs from its text");
+            form.reset();
+        });
+    undo.sqliteDelete = SqliteDeleteSeconds(text, rows, repetitions);
+    undo.sqliteReload = SqliteReloadSeconds(text, rows, repetitions);
+    undone.push_back(undo);
+
     newForm();
     clipboard->setText(clipboardText);
     form->StringGrid1->Clipboard().Paste();
@@ -101,15 +148,29 @@ int main(int argc, char** argv) {
         int count = 1;
         TApplication app(count, qtArgs.data());
         std::vector<TClipboardFigures> all;
-        for (const int rows : sizes) all.push_back(Measure(rows));
+        std::vector<TUndoFigures> undone;
+        for (const int rows : sizes) all.push_back(Measure(rows, undone));
 
         std::printf(
             "\nThe window's Ctrl+V and Ctrl+C, six columns, against SQLite in the same run "
             "(medians)\n\n| rows | Ctrl+V ms | SQLite load ms | Ctrl+V / SQLite | Ctrl+C ms "
             "| SQLite SELECT ms | Ctrl+C / SQLite |\n|---:|---:|---:|---:|---:|---:|---:|\n");
-        const bool met = PrintClipboardRows(all, 1.0, 1.0);
-        std::printf("\nThe window's paste and copy at most SQLite's time at every size: %s\n",
-                    Verdict(met));
+        bool met = PrintClipboardRows(all, 1.0, 1.0);
+        std::printf(
+            "\nThe window's Ctrl+Z and Ctrl+Y of that paste, against SQLite deleting the rows and "
+            "loading them again (medians)\n\n| rows | Ctrl+Z ms | SQLite DELETE ms "
+            "| Ctrl+Z / SQLite | Ctrl+Y ms | SQLite reload ms | Ctrl+Y / SQLite |\n"
+            "|---:|---:|---:|---:|---:|---:|---:|\n");
+        for (const TUndoFigures& f : undone) {
+            const double undo = f.undo / f.sqliteDelete;
+            const double redo = f.redo / f.sqliteReload;
+            met = met && undo <= 1.0 && redo <= 1.0;
+            std::printf("| %d | %.1f | %.1f | %.2f | %.1f | %.1f | %.2f |\n", f.rows, f.undo * 1e3,
+                        f.sqliteDelete * 1e3, undo, f.redo * 1e3, f.sqliteReload * 1e3, redo);
+        }
+        std::printf(
+            "\nThe window's paste, copy, undo and redo at most SQLite's time at every size: %s\n",
+            Verdict(met));
     } catch (const std::exception& error) {
         std::fprintf(stderr, "%s\n", error.what());
         return EXIT_FAILURE;
