@@ -1,9 +1,10 @@
 """The built program on a real X server (Xvfb) under a window manager (openbox or kwin_x11),
 driven with real input as a user drives it: clicks, Cyrillic typed on a Russian keyboard, Tab,
-Enter, Ctrl+C and Ctrl+V through the X clipboard, Alt+F4. AT-SPI tells where the controls are
+Enter, Ctrl+C and Ctrl+V through the X clipboard, Ctrl+Z and the table's menu, Alt+F4. AT-SPI tells where the controls are
 and what the result list and the error box say; the result list and the error box are also read
 from screenshots, as shown. Usage: x11_test.py path/to/printer-catalog [openbox|kwin_x11]"""
 
+import re
 import subprocess
 import sys
 import time
@@ -201,7 +202,8 @@ def main(executable, manager="openbox"):
         desktop.wait_for("the copied cells on the X clipboard",
                          lambda: clipboard("UTF8_STRING") == copied, timeout=5)
         html = clipboard("text/html")
-        assert "<table>" in html and "<td>Лазерный</td><td>13</td>" in html, html
+        cells = re.sub(r"<td[^>]*>", "<td>", html)
+        assert "<table>" in html and "<td>Лазерный</td><td>13</td>" in cells, html
         owner = session.start("xclip", ["xclip", "-selection", "clipboard", "-quiet", "-i"],
                               stdin=subprocess.PIPE)
         owner.stdin.write(copied.encode())
@@ -217,6 +219,23 @@ def main(executable, manager="openbox"):
         desktop.wait_for("rows 3 and 4 found after the paste",
                          lambda: a11y.shown_text(label5) == desktop.read_aloud(four), timeout=5)
 
+        # Ctrl+Z in the table takes the paste back: the search finds the first two again. The
+        # table's menu, from a right click, brings it back with «Повторить действие», its second
+        # command.
+        click(table.getAccessibleAt(0, 0), "row 1's name current", cell_is_current(0, 0))
+        key("ctrl+z")
+        click(buttons["Найти"])
+        desktop.wait_for("only rows 1 and 2 found after the undo",
+                         lambda: a11y.shown_text(label5) ==
+                         desktop.read_aloud(CHEAP_LASER_PRINTERS), timeout=5)
+        x, y = a11y.centre(table.getAccessibleAt(0, 1))
+        # The menu is up once the click is handled, and keys reach the program in order.
+        act(["xdotool", "mousemove", str(x), str(y), "click", "3"])
+        key("Down", "Down", "Return")
+        click(buttons["Найти"])
+        desktop.wait_for("rows 3 and 4 found again after the redo",
+                         lambda: a11y.shown_text(label5) == desktop.read_aloud(four), timeout=5)
+
         # Alt+F4 asks the window to close, as its close button does; the program ends.
         key("alt+F4")
         desktop.expect_exit_on_close(program)
@@ -224,7 +243,8 @@ def main(executable, manager="openbox"):
         assert output == "", f"the program wrote:\n{output}"
     print(f"ok under {manager}: the frame where designed, fill, add rows, typed search, the "
           "error box drawn over the window and keeping the keyboard through a click on the "
-          "window, Enter, focus, copy and paste through the X clipboard, close")
+          "window, Enter, focus, copy and paste through the X clipboard, undo and the table's menu, "
+          "close")
 
 
 def shown_windows(session, title):
