@@ -27,14 +27,6 @@
 
 namespace {
 
-// The paste as the window's history records it, its undo and its redo, against SQLite deleting
-// the rows again and loading them once more.
-struct THistoryFigures {
-    int rows = 0;
-    double recordedPaste = 0, sqliteLoad = 0, undo = 0, sqliteDelete = 0, redo = 0,
-           sqliteReload = 0;
-};
-
 // A fresh table with its headers, the text pasted into it from its first data cell, and the
 // record of what that paste overwrote.
 struct TPastedTable {
@@ -49,9 +41,9 @@ struct TPastedTable {
     }
 };
 
-THistoryFigures MeasureHistory(const std::string& text, int rows, double sqliteLoad) {
+TUndoFigures MeasureHistory(const std::string& text, int rows, double sqliteLoad) {
     const int repetitions = Repetitions(rows);
-    THistoryFigures figures{rows};
+    TUndoFigures figures{rows};
     figures.sqliteLoad = sqliteLoad;
     const TCellRange all{0, 1, kPrinterColumnCount - 1, rows};
     std::unique_ptr<TPrinterTable> table;
@@ -99,7 +91,7 @@ THistoryFigures MeasureHistory(const std::string& text, int rows, double sqliteL
     return figures;
 }
 
-TClipboardFigures Measure(int rows, std::vector<THistoryFigures>& history) {
+TClipboardFigures Measure(int rows, std::vector<TUndoFigures>& history) {
     const int repetitions = Repetitions(rows);
     TClipboardFigures figures{rows};
     const TCellRange all{0, 1, kPrinterColumnCount - 1, rows};
@@ -152,7 +144,7 @@ int main(int argc, char** argv) {
     try {
         const std::vector<int> sizes = ClipboardSizes(argc, argv);
         std::vector<TClipboardFigures> all;
-        std::vector<THistoryFigures> history;
+        std::vector<TUndoFigures> history;
         for (const int rows : sizes) all.push_back(Measure(rows, history));
 
         std::printf(
@@ -162,19 +154,11 @@ int main(int argc, char** argv) {
         bool met = PrintClipboardRows(all, 1.0, 1.0);
         std::printf(
             "\nUndo and redo of that paste, ours / SQLite deleting the rows and loading them "
-            "again (medians)\n\n"
-            "| rows | recorded paste ms | paste / SQLite | undo ms | SQLite DELETE ms "
-            "| undo / SQLite | redo ms | SQLite reload ms | redo / SQLite |\n"
+            "again, and the paste as the history records it / SQLite's load (medians)\n\n"
+            "| rows | undo ms | SQLite DELETE ms | undo / SQLite | redo ms | SQLite reload ms "
+            "| redo / SQLite | recorded paste ms | recorded paste / SQLite |\n"
             "|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
-        for (const THistoryFigures& f : history) {
-            const double paste = f.recordedPaste / f.sqliteLoad;
-            const double undo = f.undo / f.sqliteDelete;
-            const double redo = f.redo / f.sqliteReload;
-            met = met && paste <= 1.0 && undo <= 1.0 && redo <= 1.0;
-            std::printf("| %d | %.1f | %.2f | %.1f | %.1f | %.2f | %.1f | %.1f | %.2f |\n", f.rows,
-                        f.recordedPaste * 1e3, paste, f.undo * 1e3, f.sqliteDelete * 1e3, undo,
-                        f.redo * 1e3, f.sqliteReload * 1e3, redo);
-        }
+        met = PrintUndoRows(history, 1.0) && met;
         std::printf("\nPaste, copy, undo and redo at most SQLite's time at every size: %s\n",
                     Verdict(met));
     } catch (const std::exception& error) {

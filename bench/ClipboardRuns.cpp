@@ -84,3 +84,21 @@ bool PrintClipboardRows(const std::vector<TClipboardFigures>& all, double pasteL
     }
     return met;
 }
+
+bool PrintUndoRows(const std::vector<TUndoFigures>& all, double limit) {
+    bool met = true;
+    for (const TUndoFigures& f : all) {
+        const double undo = f.undo / f.sqliteDelete;
+        const double redo = f.redo / f.sqliteReload;
+        met = met && undo <= limit && redo <= limit;
+        std::printf("| %d | %.1f | %.1f | %.2f | %.1f | %.1f | %.2f |", f.rows, f.undo * 1e3,
+                    f.sqliteDelete * 1e3, undo, f.redo * 1e3, f.sqliteReload * 1e3, redo);
+        if (f.recordedPaste >= 0) {
+            const double paste = f.recordedPaste / f.sqliteLoad;
+            met = met && paste <= limit;
+            std::printf(" %.1f | %.2f |", f.recordedPaste * 1e3, paste);
+        }
+        std::printf("\n");
+    }
+    return met;
+}

@@ -38,6 +38,19 @@ double SqliteReloadSeconds(std::string_view text, int rows, int repetitions);
 // that the SELECT gives `text`.
 double SqliteSelectSeconds(TSqliteTextTable& db, std::string_view text, int rows, int repetitions);
 
+// Undoing and redoing a paste, against SQLite deleting the rows and loading them again; where
+// measured (not below 0), the paste as the history records it, against SQLite's load.
+struct TUndoFigures {
+    int rows = 0;
+    double undo = 0, sqliteDelete = 0, redo = 0, sqliteReload = 0;
+    double recordedPaste = -1, sqliteLoad = 0;
+};
+
+// Prints one Markdown table row a size: rows, undo ms, SQLite's delete ms, their ratio, redo ms,
+// SQLite's reload ms, their ratio, and the recorded paste's ms and its ratio to SQLite's load
+// where measured. Returns whether every ratio is at most `limit`.
+bool PrintUndoRows(const std::vector<TUndoFigures>& all, double limit);
+
 // Prints one Markdown table row a size: rows, paste ms, SQLite's load ms, their ratio, copy ms,
 // SQLite's select ms, their ratio, and copy with HTML ms where measured. Returns whether every
 // paste ratio is at most `pasteLimit` and every copy ratio at most `copyLimit`.

@@ -36,13 +36,6 @@ void Repaint() {
     QCoreApplication::processEvents();
 }
 
-// The window's Ctrl+Z and Ctrl+Y of that paste, against SQLite deleting the rows and loading
-// them again.
-struct TUndoFigures {
-    int rows = 0;
-    double undo = 0, sqliteDelete = 0, redo = 0, sqliteReload = 0;
-};
-
 TClipboardFigures Measure(int rows, std::vector<TUndoFigures>& undone) {
     const int repetitions = Repetitions(rows);
     TClipboardFigures figures{rows};
@@ -161,13 +154,7 @@ int main(int argc, char** argv) {
             "loading them again (medians)\n\n| rows | Ctrl+Z ms | SQLite DELETE ms "
             "| Ctrl+Z / SQLite | Ctrl+Y ms | SQLite reload ms | Ctrl+Y / SQLite |\n"
             "|---:|---:|---:|---:|---:|---:|---:|\n");
-        for (const TUndoFigures& f : undone) {
-            const double undo = f.undo / f.sqliteDelete;
-            const double redo = f.redo / f.sqliteReload;
-            met = met && undo <= 1.0 && redo <= 1.0;
-            std::printf("| %d | %.1f | %.1f | %.2f | %.1f | %.1f | %.2f |\n", f.rows, f.undo * 1e3,
-                        f.sqliteDelete * 1e3, undo, f.redo * 1e3, f.sqliteReload * 1e3, redo);
-        }
+        met = PrintUndoRows(undone, 1.0) && met;
         std::printf(
             "\nThe window's paste, copy, undo and redo at most SQLite's time at every size: %s\n",
             Verdict(met));
