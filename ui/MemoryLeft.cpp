@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <fstream>
+#include <string>
 #endif
 
 namespace {
@@ -17,21 +19,18 @@ namespace {
 constexpr std::size_t kUnknown = std::numeric_limits<std::size_t>::max();
 
 #if defined(__linux__)
-// MemAvailable from /proc/meminfo, in bytes.
+// MemAvailable from /proc/meminfo, in bytes. Read by lines with std::getline: a fixed buffer for
+// fgets is checked at compile time, and lintian, seeing no fortified call, reports the program as
+// built without fortified functions (hardening-no-fortify-functions).
 std::size_t AvailableMemory() {
-    std::FILE* file = std::fopen("/proc/meminfo", "r");
-    if (!file) return kUnknown;
-    std::size_t available = kUnknown;
-    char line[256];
-    unsigned long long kilobytes = 0;
-    while (std::fgets(line, sizeof line, file)) {
-        if (std::sscanf(line, "MemAvailable: %llu kB", &kilobytes) == 1) {
-            available = static_cast<std::size_t>(kilobytes) * 1024;
-            break;
-        }
+    std::ifstream file("/proc/meminfo");
+    std::string line;
+    while (std::getline(file, line)) {
+        unsigned long long kilobytes = 0;
+        if (std::sscanf(line.c_str(), "MemAvailable: %llu kB", &kilobytes) == 1)
+            return static_cast<std::size_t>(kilobytes) * 1024;
     }
-    std::fclose(file);
-    return available;
+    return kUnknown;
 }
 
 // What RLIMIT_AS leaves of the address space beyond what the process maps now.

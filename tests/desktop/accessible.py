@@ -29,7 +29,11 @@ def walk(node):
 
 
 def role(node):
-    return node.getRoleName()
+    """The node's role by AT-SPI's name for it, the same under both AT-SPIs: 2.56 (Debian 13)
+    names the push button's role "button", which 2.46 (Debian 12) names "push button", the name
+    these tests use."""
+    name = node.getRoleName()
+    return "push button" if name == "button" else name
 
 
 def find_all(root, roles=None, name=None):
