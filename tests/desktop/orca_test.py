@@ -134,13 +134,16 @@ def main(executable):
         step("type in the first cell", [], ["т"], typed="Тест")
         step("Enter closes the editor", ["Return"], ["наименование заголовок столбца Тест"])
         step("Right", ["Right"], ["производитель заголовок столбца"])
+        # Tab out of an open editor: the editor closes and the next cell is said.
+        step("type in the second cell", [], ["х"], typed="х")
+        step("Tab out of the editor", ["Tab"], ["тип заголовок столбца"])
         step("F6 to the search panel", ["F6"], ["тип: текст"])
         step("Shift+F6 back into the table", ["shift+F6"], ["таблица с 2 строками 6 столбцов",
-                                                            "производитель заголовок столбца"])
+                                                            "тип заголовок столбца"])
         step("F6, F6 to the buttons", ["F6", "F6"], ["Добавить строку нажимаемая кнопка"])
         step("Tab, Tab", ["Tab", "Tab"], ["Заполнить таблицу нажимаемая кнопка"])
         step("Tab back into the table", ["Tab"], ["таблица с 2 строками 6 столбцов",
-                                                  "производитель заголовок столбца"])
+                                                  "тип заголовок столбца"])
     print("ok")
 
 
