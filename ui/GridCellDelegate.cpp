@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
+#include <QSignalBlocker>
 
 #include "ui/Application.h"
 #include "ui/Edit.h"
@@ -32,8 +33,10 @@ QWidget* TGridCellDelegate::createEditor(QWidget* parent, const QStyleOptionView
         // A screen reader names the editor after its cell's column, as it names the cell.
         editor->setAccessibleName(
             index.model()->headerData(index.column(), Qt::Horizontal).toString());
-        // Each change goes to the cell as it is typed, not when the editor closes.
-        connect(editor, &QLineEdit::textEdited, this, &TGridCellDelegate::CommitEdit);
+        // Each change goes to the cell as it is typed, not when the editor closes; the editor's
+        // own undo and redo (Ctrl+Z, Ctrl+Y) change its text without an edit, and go too. The text
+        // set from the cell (setEditorData) is no change.
+        connect(editor, &QLineEdit::textChanged, this, &TGridCellDelegate::CommitEdit);
         return editor;
     });
 }
@@ -51,7 +54,11 @@ void TGridCellDelegate::setEditorData(QWidget* editor, const QModelIndex& index)
         // Each typed change comes back from the table as dataChanged; setting the same text
         // again would throw the cursor to the end.
         const QString text = index.data(Qt::EditRole).toString();
-        if (lineEdit->text() != text) lineEdit->setText(text);
+        if (lineEdit->text() == text) return;
+        // The cell's own text is no change to write back (and the view does not know a new
+        // editor yet when it first sets it).
+        const QSignalBlocker quiet(lineEdit);
+        lineEdit->setText(text);
     });
 }
 

@@ -196,6 +196,8 @@ TEST_F(UndoTest, AnEditingSessionIsOneStepAndTheEditorKeepsItsKeys) {
     const auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->text(), QStringLiteral("HP"));
+    // The editor's undo is written to the cell at once, as every change in the editor is.
+    EXPECT_EQ(Table().Cell(kMakerCol, 1), "HP");
     EXPECT_EQ(Table().Cell(kNameCol, 1), "abc");
     Type(QStringLiteral("de"));
     Press(Qt::Key_Return);
