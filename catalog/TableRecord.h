@@ -2,7 +2,8 @@
 // earlier texts of the cells it wrote, the rows it removed with their texts, the rows it
 // inserted and the row count it set, in the order of the change. It keeps nothing of what the
 // change wrote: a cell that was empty costs a few bytes for a whole run of rows, a written one
-// its old text. It knows nothing of windows or of a history of many changes.
+// its old text, and a block of rows emptied whole is kept as the block itself, shared rather
+// than copied. It knows nothing of windows or of a history of many changes.
 #pragma once
 
 #include <cstddef>
