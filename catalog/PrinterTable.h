@@ -7,8 +7,10 @@
 // grows with the rows actually written, not with RowCount or the highest row number.
 //
 // The rows live in blocks of TPrinterPage::kRows rows, with their numbers already read. The
-// search shares the blocks instead of copying them; the table copies a shared block before it
-// changes it, so that what the search holds never changes under it.
+// search shares the blocks instead of copying them, and so does a TTableRecord of a block
+// emptied whole; the table copies a shared block before it changes it, so that what they hold
+// never changes under them. Rows can also be inserted and removed in the middle, and every
+// change can be recorded (TRecording) so that it can be taken back.
 #pragma once
 
 #include <array>
