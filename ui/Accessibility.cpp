@@ -2,7 +2,10 @@
 
 #include <QAccessibleObject>
 #include <QAccessibleWidget>
+#include <QFontMetrics>
 #include <QPointer>
+#include <QRect>
+#include <algorithm>
 #include <memory>
 
 #include "ui/Announcer.h"
@@ -14,9 +17,17 @@
 
 namespace {
 
-class TAccessibleLabel : public QAccessibleWidget {
+// The result list: static text whose name is its whole text, and which offers that text line
+// by line, with where each character stands, so that a screen reader's review of the screen
+// (Orca's flat review) reads it entry by entry as it is drawn.
+class TAccessibleLabel : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
     explicit TAccessibleLabel(TLabel* label) : QAccessibleWidget(label, QAccessible::StaticText) {}
+
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
 
     // Called by Qt's accessibility bridge: whatever it throws (a result list of many megabytes
     // is copied here) stops here (see TApplication::Guard).
@@ -25,9 +36,79 @@ public:
             // Its lines are told apart by line feeds, at which speech pauses; the carriage
             // returns that the list is drawn by would be read as spaces.
             if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
-                return static_cast<const TLabel*>(widget())->text().replace(u'\r', u'\n');
+                return Shown(0, Label().text().size());
             return QAccessibleWidget::text(t);
         });
+    }
+
+    QString text(int startOffset, int endOffset) const override {
+        return TApplication::Guard(QString(), [&] { return Shown(startOffset, endOffset); });
+    }
+    int characterCount() const override { return static_cast<int>(Label().text().size()); }
+
+    // Where the character stands on the screen: its line's place, and its advance along it.
+    QRect characterRect(int offset) const override {
+        return TApplication::Guard(QRect(), [&] {
+            const TLabel& label = Label();
+            if (offset < 0 || offset >= label.text().size()) return QRect();
+            const int line = LineOf(offset);
+            const QStringView text = label.Line(line);
+            const qsizetype column = offset - (text.data() - label.text().constData());
+            // A line of megabytes is measured no further than a screen's width of characters.
+            constexpr qsizetype kLongestMeasured = 2000;
+            if (column > kLongestMeasured) return QRect();
+            const QFontMetrics metrics = label.fontMetrics();
+            const int x = metrics.horizontalAdvance(text.first(column).toString());
+            const int width = column < text.size()
+                                  ? metrics.horizontalAdvance(text.sliced(column, 1).toString())
+                                  : 0;
+            const QPoint topLeft = label.mapToGlobal(QPoint(x, line * metrics.height()));
+            return QRect(topLeft, QSize(width, metrics.height()));
+        });
+    }
+
+    // It shows text only: no selection, no cursor, no attributes.
+    void selection(int, int* startOffset, int* endOffset) const override {
+        *startOffset = *endOffset = 0;
+    }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    int offsetAtPoint(const QPoint&) const override { return -1; }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int offset, int* startOffset, int* endOffset) const override {
+        *startOffset = *endOffset = offset;
+        return {};
+    }
+
+private:
+    const TLabel& Label() const { return *static_cast<const TLabel*>(widget()); }
+
+    QString Shown(int start, int end) const {
+        const QString& all = Label().text();
+        start = std::clamp(start, 0, static_cast<int>(all.size()));
+        end = std::clamp(end, start, static_cast<int>(all.size()));
+        return all.sliced(start, end - start).replace(u'\r', u'\n');
+    }
+
+    // The line that holds `offset`: the last one that starts at or before it.
+    int LineOf(int offset) const {
+        const TLabel& label = Label();
+        const QChar* begin = label.text().constData();
+        int low = 0;
+        int high = label.LineCount() - 1;
+        while (low < high) {
+            const int middle = (low + high + 1) / 2;
+            if (label.Line(middle).data() - begin <= offset) {
+                low = middle;
+            } else {
+                high = middle - 1;
+            }
+        }
+        return low;
     }
 };
 

@@ -85,9 +85,11 @@ def main(executable):
         # Reading the result with Orca's flat review (the keypad): its lines, one by one.
         step("flat review: the current line", ["KP_Up"], ["Найти"])
         step("flat review: the next line", ["KP_Page_Up"], ["Список по заданным парамметрам:"])
-        step("flat review: the next line", ["KP_Page_Up"], [
-            "1) Принтер HP LaserJet Pro P1102S\n    HP, 18 стр/мин, 5599 руб\n",
-            "2) Принтер RICOH SP 100\n    RICOH, 13 стр/мин, 2999 руб\n"])
+        # The list offers its text line by line: each entry's lines come one at a time.
+        step("flat review: the next line", ["KP_Page_Up"], ["1) Принтер HP LaserJet Pro P1102S"])
+        step("flat review: the next line", ["KP_Page_Up"], ["HP, 18 стр/мин, 5599 руб"])
+        step("flat review: the empty line", ["KP_Page_Up"], ["пустое"])
+        step("flat review: the next line", ["KP_Page_Up"], ["2) Принтер RICOH SP 100"])
 
         # A wrong maximum price: the error box, an alert, read whole; Enter closes it.
         step("back to the price", ["shift+Tab"], ["6000", "цена:"])

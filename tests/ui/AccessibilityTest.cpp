@@ -72,7 +72,7 @@ TEST_F(AccessibilityTest, TheCellEditorIsNamedAfterItsColumn) {
     }
 }
 
-TEST_F(AccessibilityTest, TheResultListIsReadWhole) {
+TEST_F(AccessibilityTest, TheResultListIsReadWholeAndLineByLine) {
     Click(form.Button4);
     form.Edit1->setText(QStringLiteral("Лазерный"));
     form.Edit2->setText(QStringLiteral("6000"));
@@ -82,6 +82,26 @@ TEST_F(AccessibilityTest, TheResultListIsReadWhole) {
     QString lines = form.Label5->text();
     lines.replace(u'\r', u'\n');
     EXPECT_EQ(Of(form.Label5)->text(QAccessible::Name), lines);
+
+    // Its text interface gives the same text, line by line, where each line is drawn: the
+    // entry's second line starts one line lower, indented, as flat review reads it.
+    QAccessibleTextInterface* text = Of(form.Label5)->textInterface();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->characterCount(), lines.size());
+    EXPECT_EQ(text->text(0, text->characterCount()), lines);
+    int start = -1;
+    int end = -1;
+    const int second = static_cast<int>(lines.indexOf(u'\n')) + 1;
+    EXPECT_EQ(text->textAtOffset(second + 4, QAccessible::LineBoundary, &start, &end),
+              QStringLiteral("    HP, 18 стр/мин, 5599 руб\n"));
+    EXPECT_EQ(start, second);
+    const QRect first = text->characterRect(0);
+    const QRect indented = text->characterRect(second + 4);
+    EXPECT_EQ(first.topLeft(), form.Label5->mapToGlobal(QPoint(0, 0)));
+    EXPECT_EQ(indented.top(), first.bottom() + 1);
+    EXPECT_GT(indented.left(), first.left());
+    EXPECT_FALSE(text->characterRect(-1).isValid());
+    EXPECT_FALSE(text->characterRect(text->characterCount()).isValid());
 }
 
 }  // namespace
