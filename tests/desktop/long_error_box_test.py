@@ -50,11 +50,19 @@ def main(executable, scale):
         assert len(shown) == 1, a11y.messages(alert)
         expect_both_ends(shown[0])
         # What Ctrl+C copies: the title, the same text and the button, as a message box has it.
-        # The keys go to the box once it has the keyboard.
+        # The keys go to the box once it has the keyboard. The window manager can call the box
+        # active a moment before Qt gives it the keyboard, and a key in that moment reaches the
+        # blocked main window, which drops it: Ctrl+C is pressed again until the text is there.
         desktop.wait_for("the error box to be active", lambda: active(session, box))
-        session.run(["xdotool", "key", "ctrl+c"])
-        copied = desktop.wait_for("the box's text on the clipboard", lambda: session.output(
-            ["xclip", "-selection", "clipboard", "-o"]))
+
+        def copy_box():
+            session.run(["xdotool", "key", "ctrl+c"])
+            try:
+                return desktop.wait_for("the copy", lambda: session.output(
+                    ["xclip", "-selection", "clipboard", "-o"]), timeout=1.0)
+            except AssertionError:
+                return ""
+        copied = desktop.wait_for("the box's text on the clipboard", copy_box, interval=0)
         rule = "---------------------------\n"
         assert copied == f"{rule}{BOX_TITLE}\n{rule}{shown[0]}\n{rule}OK\n{rule}", copied[:200]
         session.run(["xdotool", "key", "Return"])
