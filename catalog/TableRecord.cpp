@@ -6,6 +6,8 @@
 #include <optional>
 #include <string_view>
 
+#include "catalog/PrinterRow.h"
+
 namespace {
 
 void AppendLength(std::string& out, std::size_t length) {
@@ -73,8 +75,11 @@ void TTableRecord::Writing(const TPrinterTable& table, int firstCol, int lastCol
     if (last && (last->kind == TKind::Texts || last->kind == TKind::EmptyCells) &&
         Contains(last->cells, firstCol, lastCol, row))
         return;
+    // The row read once: each Cell would decode it again.
+    TPrinterRow old;
+    table.ReadRow(row, old);
     bool empty = true;
-    for (int col = firstCol; col <= lastCol && empty; ++col) empty = table.Cell(col, row).empty();
+    for (int col = firstCol; col <= lastCol && empty; ++col) empty = old.texts[col].empty();
     const TKind kind = empty ? TKind::EmptyCells : TKind::Texts;
     // The next row of the same columns, as a paste writes them, joins the last step.
     if (last && last->kind == kind && last->cells.firstCol == firstCol &&
@@ -86,7 +91,7 @@ void TTableRecord::Writing(const TPrinterTable& table, int firstCol, int lastCol
     }
     if (empty) return;
     for (int col = firstCol; col <= lastCol; ++col) {
-        const std::string_view text = table.Cell(col, row);
+        const std::string_view text = old.texts[col];
         AppendLength(bytes_, text.size());
         bytes_.append(text);
     }

@@ -119,8 +119,11 @@ std::size_t PlainEnd(std::string_view text, std::size_t from) {
 
 // Whether the row holds text outside columns first to last.
 bool HoldsTextBeside(const TPrinterTable& table, int row, int first, int last) {
-    for (int col = 0; col < table.ColCount(); ++col) {
-        if ((col < first || col > last) && !table.Cell(col, row).empty()) return true;
+    if (first == 0 && last == kPrinterColumnCount - 1) return false;
+    TPrinterRow texts;
+    table.ReadRow(row, texts);
+    for (int col = 0; col < kPrinterColumnCount; ++col) {
+        if ((col < first || col > last) && !texts.texts[col].empty()) return true;
     }
     return false;
 }
