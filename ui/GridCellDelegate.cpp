@@ -1,5 +1,7 @@
 #include "ui/GridCellDelegate.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
@@ -11,6 +13,25 @@
 #include "ui/VisiblePrefix.h"
 
 TGridCellDelegate::TGridCellDelegate(QObject* parent) : QStyledItemDelegate(parent) {}
+
+namespace {
+
+// Whether the editor shows its cell as it opened: nothing typed, and the text (if any) all
+// selected, as a press or F2 leave it.
+bool JustOpened(const QWidget* editor) {
+    const auto* lineEdit = qobject_cast<const QLineEdit*>(editor);
+    return lineEdit && !lineEdit->isModified() &&
+           (lineEdit->text().isEmpty() || lineEdit->selectedText() == lineEdit->text());
+}
+
+// Whether the clipboard holds cells rather than a text for one line: a tab or a line break, as
+// spreadsheets end even a lone cell.
+bool ClipboardHoldsBlock() {
+    const QString text = QGuiApplication::clipboard()->text();
+    return text.contains(u'\t') || text.contains(u'\n') || text.contains(u'\r');
+}
+
+}  // namespace
 
 // The view calls each of these, so whatever they throw stops here (see TApplication::Guard).
 
@@ -97,7 +118,13 @@ bool TGridCellDelegate::eventFilter(QObject* object, QEvent* event) {
     return TApplication::Guard(false, [&] {
         auto* editor = qobject_cast<QWidget*>(object);
         if (editor && event->type() == QEvent::KeyPress) {
-            switch (static_cast<QKeyEvent*>(event)->key()) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (key->matches(QKeySequence::Paste) && JustOpened(editor) && ClipboardHoldsBlock()) {
+                emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+                emit BlockPasted();
+                return true;
+            }
+            switch (key->key()) {
                 case Qt::Key_Escape:
                     return true;
                 case Qt::Key_Return:

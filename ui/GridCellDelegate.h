@@ -1,6 +1,8 @@
 // How a cell of TStringGrid looks and is edited: its text on one line within its lines, and a
 // one-line editor that commits every change to the cell at once. Esc keeps the editor as it is
-// (there is nothing to undo) and Enter closes it; Tab is the grid's.
+// (there is nothing to undo) and Enter closes it; Tab is the grid's. A block of cells pasted
+// into an editor just opened, its text unchanged and all selected, is the grid's too: the
+// editor closes and the delegate tells BlockPasted.
 #pragma once
 
 #include <QStyledItemDelegate>
@@ -24,6 +26,11 @@ public:
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
     bool eventFilter(QObject* object, QEvent* event) override;
+
+signals:
+    // The editor's Ctrl+V of cells (text with a tab or a line break) was left to the grid, the
+    // editor closed unchanged.
+    void BlockPasted();
 
 private:
     // Hands the editor that sent the change to the view, which writes it through setModelData.

@@ -54,7 +54,10 @@ TStringGrid::TStringGrid(QWidget* parent)
       clipboard_(new TGridClipboard(*this)),
       history_(new TTableHistory(*this)) {
     setHorizontalHeader(new TGridHeader(this));
-    setItemDelegate(new TGridCellDelegate(this));
+    auto* delegate = new TGridCellDelegate(this);
+    setItemDelegate(delegate);
+    TApplication::Connect(delegate, &TGridCellDelegate::BlockPasted, clipboard_,
+                          &TGridClipboard::Paste);
     const TPrinterTable& table = Table();
     setAccessibleName(QStringLiteral("Принтеры"));
 

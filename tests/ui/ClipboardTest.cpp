@@ -280,11 +280,36 @@ TEST_F(ClipboardTest, KeysInTheEditorStayTheEditors) {
     auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
     ASSERT_NE(editor, nullptr);
     QGuiApplication::clipboard()->setText(QStringLiteral("a\tb"));
+    Press(Qt::Key_End);
+    Press(Qt::Key_X);
     Press(Qt::Key_A, Qt::ControlModifier);
     Press(Qt::Key_V, Qt::ControlModifier);
-    // The line edit's paste: the whole text into the one cell, the next cell untouched.
+    // Typed in: the line edit's paste, the whole text into the one cell, the next cell untouched.
     EXPECT_EQ(Table().Cell(kNameCol, 1), "a\tb");
     EXPECT_EQ(Table().Cell(kMakerCol, 1), "HP");
+}
+
+// Cells pasted into an editor just opened, its text all selected, go into the cells as the grid
+// pastes them; a text without a tab or a line break stays the editor's.
+TEST_F(ClipboardTest, ABlockPastedIntoAJustOpenedEditorGoesIntoTheCells) {
+    QGuiApplication::clipboard()->setText(QStringLiteral("one"));
+    Press(Qt::Key_F2);
+    ASSERT_TRUE(EditorOpen(*form.StringGrid1));
+    Press(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_TRUE(EditorOpen(*form.StringGrid1));
+    EXPECT_EQ(Table().Cell(kNameCol, 1), "one");
+    Press(Qt::Key_Return);
+
+    QGuiApplication::clipboard()->setText(QStringLiteral("a\tb\nc\td\n"));
+    GoTo(1, kMakerCol);
+    Press(Qt::Key_F2);
+    ASSERT_TRUE(EditorOpen(*form.StringGrid1));
+    Press(Qt::Key_V, Qt::ControlModifier);
+    ExpectNoEditor();
+    EXPECT_EQ(Table().Cell(kMakerCol, 1), "a");
+    EXPECT_EQ(Table().Cell(kTypeCol, 1), "b");
+    EXPECT_EQ(Table().Cell(kMakerCol, 2), "c");
+    EXPECT_EQ(Table().Cell(kTypeCol, 2), "d");
 }
 
 TEST_F(ClipboardTest, APasteIsSelectedAndToldOnce) {

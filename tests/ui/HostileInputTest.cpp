@@ -81,7 +81,9 @@ TEST(HostileInput, PastedTextsAreKeptWholeAndShownAsTheyAre) {
         for (int col : {kNameCol, kMakerCol, kTypeCol}) {
             user.ClickCell(kHpRow, col);
             Press(Qt::Key_F2);
+            // Emptied first: the paste then is the editor's, not the cells' paste of a block.
             Press(Qt::Key_A, Qt::ControlModifier);
+            Press(Qt::Key_Backspace);
             Paste(c.text);
             Press(Qt::Key_Return);
         }
