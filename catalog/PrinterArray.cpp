@@ -1,8 +1,10 @@
 #include "catalog/PrinterArray.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cstring>
+#include <memory>
 #include <stdexcept>
 #include <utility>
 
@@ -79,16 +81,26 @@ struct TEntryLengths {
     std::int32_t price;
 };
 
+// The digits of `value` in decimal, and its minus sign: from the position of its highest bit,
+// corrected by one comparison, rather than a division for every digit.
+std::size_t DecimalLength(std::int32_t value) {
+    static constexpr std::uint32_t kPowersOfTen[] = {
+        1, 10, 100, 1'000, 10'000, 100'000, 1'000'000, 10'000'000, 100'000'000, 1'000'000'000};
+    const std::uint32_t magnitude =
+        value < 0 ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
+    // 1233 / 4096 is just above log10(2): this is the digit count or one more.
+    // 0 counts as 1, which has as many digits; no other value changes its count by it.
+    const std::uint32_t counted = magnitude | 1u;
+    const int guess = (32 - std::countl_zero(counted)) * 1233 >> 12;
+    const int digits = guess + 1 - static_cast<int>(counted < kPowersOfTen[guess]);
+    return static_cast<std::size_t>(digits) + (value < 0 ? 1 : 0);
+}
+
 class TLengthCounter {
 public:
     void Text(std::string_view text) { length_ += text.size(); }
     void Text(std::size_t length) { length_ += length; }
-    void Number(std::int32_t value) {
-        std::uint32_t magnitude =
-            value < 0 ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
-        length_ += value < 0 ? 2 : 1;
-        for (; magnitude >= 10; magnitude /= 10) ++length_;
-    }
+    void Number(std::int32_t value) { length_ += DecimalLength(value); }
     std::size_t Length() const { return length_; }
 
 private:
@@ -100,7 +112,8 @@ class TEntryWriter {
 public:
     explicit TEntryWriter(char* out) : out_(out) {}
     void Text(std::string_view text) {
-        Copy(text.data(), text.size());
+        // An empty text may be null, which memcpy must not be given.
+        if (!text.empty()) std::memcpy(out_, text.data(), text.size());
         out_ += text.size();
     }
     void Number(std::int32_t value) {
@@ -108,25 +121,6 @@ public:
     }
 
 private:
-    // Texts of an entry are mostly short: copied in two overlapping pieces of fixed length,
-    // which compile to plain moves, instead of a call to memcpy each.
-    void Copy(const char* from, std::size_t size) {
-        if (size > 32) {
-            std::memcpy(out_, from, size);
-        } else if (size >= 16) {
-            std::memcpy(out_, from, 16);
-            std::memcpy(out_ + size - 16, from + size - 16, 16);
-        } else if (size >= 8) {
-            std::memcpy(out_, from, 8);
-            std::memcpy(out_ + size - 8, from + size - 8, 8);
-        } else if (size >= 4) {
-            std::memcpy(out_, from, 4);
-            std::memcpy(out_ + size - 4, from + size - 4, 4);
-        } else {
-            for (std::size_t i = 0; i < size; ++i) out_[i] = from[i];  // an empty text may be null
-        }
-    }
-
     char* out_;
 };
 
@@ -272,29 +266,29 @@ std::vector<TFoundPrinter> TPrinterArray::Select(std::string_view type,
 }
 
 std::string TPrinterArray::Entries(std::span<const TFoundPrinter> found) const {
-    const auto pageOf = [this](int row) -> const TPrinterPage& {
-        return *pages_[static_cast<std::size_t>(row) / kRows];
-    };
     // Measured first, without reading the rows' texts, then written into a text allocated once
     // at its full length: growing it as it goes would copy it and touch fresh memory each time.
+    // Measuring also finds where each row's bytes are, so that writing can ask for them ahead
+    // without looking its block up again.
     TLengthCounter counter;
-    for (const TFoundPrinter& printer : found) {
+    const auto rowBytes = std::make_unique_for_overwrite<const char*[]>(found.size());
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        const TFoundPrinter& printer = found[i];
+        const TPrinterPage& page = *pages_[static_cast<std::size_t>(printer.row) / kRows];
+        const int row = printer.row % kRows;
+        rowBytes[i] = page.RowBytes(row);
         // The two texts' lengths come added up: the name's stands for both.
-        const std::size_t texts =
-            pageOf(printer.row).NameAndManufacturerLength(printer.row % kRows);
-        Describe(TEntryLengths{printer.row, texts, 0, printer.speed, printer.price}, counter);
+        Describe(TEntryLengths{printer.row, page.NameAndManufacturerLength(row), 0, printer.speed,
+                               printer.price},
+                 counter);
     }
     std::string result(counter.Length(), '\0');
     TEntryWriter writer(result.data());
     constexpr std::size_t kAhead = 16;  // the rows asked for before they are written
     for (std::size_t i = 0; i < found.size(); ++i) {
-        if (i + kAhead < found.size()) {
-            const int ahead = found[i + kAhead].row;
-            pageOf(ahead).Prefetch(ahead % kRows);
-        }
+        if (i + kAhead < found.size()) __builtin_prefetch(rowBytes[i + kAhead]);
         const TFoundPrinter& printer = found[i];
-        const auto [name, manufacturer] =
-            pageOf(printer.row).NameAndManufacturer(printer.row % kRows);
+        const auto [name, manufacturer] = TPrinterPage::NameAndManufacturerAt(rowBytes[i]);
         Describe(TEntry{printer.row, name, manufacturer, printer.speed, printer.price}, writer);
     }
     return result;

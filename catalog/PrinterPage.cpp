@@ -105,10 +105,14 @@ void TPrinterPage::ReadRow(int rowInPage, TPrinterRow& row) const {
 
 std::pair<std::string_view, std::string_view> TPrinterPage::NameAndManufacturer(
     int rowInPage) const {
-    const std::uint32_t begin = RowBegin(rowInPage);
-    if (begin == rowEnds_[rowInPage]) return {};
+    return NameAndManufacturerAt(RowBytes(rowInPage));
+}
+
+std::pair<std::string_view, std::string_view> TPrinterPage::NameAndManufacturerAt(
+    const char* bytes) {
+    if (bytes == nullptr) return {};
     std::uint32_t lengths[kPrinterColumnCount];
-    const char* p = ReadLengths(bytes_.data() + begin, lengths);
+    const char* p = ReadLengths(bytes, lengths);
     return {std::string_view(p, lengths[kNameCol]),
             std::string_view(p + lengths[kNameCol], lengths[kManufacturerCol])};
 }

@@ -59,8 +59,14 @@ private:
         const auto [name, manufacturer] = NameAndManufacturer(rowInPage);
         return name.size() + manufacturer.size();
     }
-    // Asks for the row's bytes ahead of reading them, so that reading many rows seldom waits.
-    void Prefetch(int rowInPage) const { __builtin_prefetch(bytes_.data() + RowBegin(rowInPage)); }
+    // Where the row's bytes begin, or null for a row never written: what NameAndManufacturerAt
+    // reads, so that a reader can ask for the bytes ahead of reading them.
+    const char* RowBytes(int rowInPage) const {
+        const std::uint32_t begin = RowBegin(rowInPage);
+        return begin == rowEnds_[rowInPage] ? nullptr : bytes_.data() + begin;
+    }
+    // NameAndManufacturer of the row whose bytes RowBytes gave.
+    static std::pair<std::string_view, std::string_view> NameAndManufacturerAt(const char* bytes);
 
     // A set of the page's rows, one bit each.
     class TRowSet {
