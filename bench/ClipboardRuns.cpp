@@ -8,7 +8,10 @@
 #include <stdexcept>
 
 #include "bench/SqliteTextTable.h"
+#include "bench/TableGenerator.h"
 #include "bench/TimedRuns.h"
+#include "catalog/PrinterTable.h"
+#include "catalog/TableText.h"
 
 std::vector<int> ClipboardSizes(int argc, char** argv) {
     std::vector<int> sizes = {100'000, 1'000'000};
@@ -18,6 +21,12 @@ std::vector<int> ClipboardSizes(int argc, char** argv) {
         sizes = ParseSizes(arg.substr(7));
     }
     return sizes;
+}
+
+std::string CatalogueText(int rows) {
+    TPrinterTable source;
+    TTableGenerator(kCatalogueSeed).Fill(source, rows);
+    return CellsAsText(source, TCellRange{0, 1, kPrinterColumnCount - 1, rows});
 }
 
 int Repetitions(int rows) {

@@ -3,6 +3,7 @@
 // process, loading the text and selecting it back, and the rows of their results table.
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -17,6 +18,9 @@ struct TClipboardFigures {
 // The table sizes from `--rows=N[,N...]`, the only option (100000,1000000 when none is
 // given). Throws std::invalid_argument for any other option and what ParseSizes throws.
 std::vector<int> ClipboardSizes(int argc, char** argv);
+
+// Rows 1 to `rows` of the generated catalogue as the tab-separated text that CellsAsText gives.
+std::string CatalogueText(int rows);
 
 // The runs of each timed step at a table of `rows` rows: fewer for the largest tables.
 int Repetitions(int rows);

@@ -19,7 +19,6 @@
 
 #include "bench/ClipboardRuns.h"
 #include "bench/SqliteTextTable.h"
-#include "bench/TableGenerator.h"
 #include "bench/TimedRuns.h"
 #include "catalog/PrinterTable.h"
 #include "catalog/TableText.h"
@@ -40,12 +39,7 @@ TClipboardFigures Measure(int rows, std::vector<TUndoFigures>& undone) {
     const int repetitions = Repetitions(rows);
     TClipboardFigures figures{rows};
     const TCellRange all{0, 1, kPrinterColumnCount - 1, rows};
-    std::string text;
-    {
-        TPrinterTable source;
-        TTableGenerator(kCatalogueSeed).Fill(source, rows);
-        text = CellsAsText(source, all);
-    }
+    const std::string text = CatalogueText(rows);
     QClipboard* clipboard = QGuiApplication::clipboard();
     const QString clipboardText = QString::fromStdString(text);
 

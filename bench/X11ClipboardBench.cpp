@@ -37,7 +37,6 @@
 #include <vector>
 
 #include "bench/ClipboardRuns.h"
-#include "bench/TableGenerator.h"
 #include "bench/TimedRuns.h"
 #include "catalog/PrinterTable.h"
 #include "catalog/TableText.h"
@@ -173,12 +172,7 @@ TClipboardFigures Measure(int rows, const QString& target, const QDir& dir, TMem
     const int repetitions = Repetitions(rows);
     TClipboardFigures figures{rows};
     const TCellRange all{0, 1, kPrinterColumnCount - 1, rows};
-    std::string text;
-    {
-        TPrinterTable source;
-        TTableGenerator(kCatalogueSeed).Fill(source, rows);
-        text = CellsAsText(source, all);
-    }
+    const std::string text = CatalogueText(rows);
     const QString textFile = dir.filePath(QStringLiteral("text.tsv"));
     std::ofstream(textFile.toStdString(), std::ios::binary) << text;
     memory.textMb = static_cast<double>(text.size()) / 1e6;
