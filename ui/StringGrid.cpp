@@ -22,12 +22,6 @@
 
 namespace {
 
-bool IsRedoKey(const QKeyEvent& event) {
-    const QKeyCombination key = event.keyCombination();
-    return event.matches(QKeySequence::Redo) || key == (Qt::CTRL | Qt::Key_Y) ||
-           key == (Qt::CTRL | Qt::SHIFT | Qt::Key_Z);
-}
-
 // Ctrl++ and Ctrl+−, as spreadsheets have them: on the main keys (the plus needs Shift on many
 // layouts) or on the keypad.
 bool IsInsertRowKey(const QKeyEvent& event) {
@@ -371,16 +365,6 @@ void TStringGrid::keyPressEvent(QKeyEvent* event) {
     // Called by Qt: whatever the keys' handling throws stops here (see TApplication::Guard).
     TApplication::Guard([&] {
         if (state() != EditingState) {
-            if (event->matches(QKeySequence::Undo)) {
-                event->accept();
-                history_->Undo();
-                return;
-            }
-            if (IsRedoKey(*event)) {
-                event->accept();
-                history_->Redo();
-                return;
-            }
             if (IsInsertRowKey(*event)) {
                 event->accept();
                 InsertRow();

@@ -34,7 +34,8 @@ public:
 
     // Ctrl+C, Ctrl+X, Ctrl+V, Delete and Ctrl+A outside the cell editor.
     TGridClipboard& Clipboard() { return *clipboard_; }
-    // Undo and redo: Ctrl+Z, Ctrl+Shift+Z and Ctrl+Y outside the cell editor.
+    // Undo and redo, which the window's Ctrl+Z, Ctrl+Shift+Z and Ctrl+Y reach outside the cell
+    // editor and the fields.
     TTableHistory& History() { return *history_; }
 
     // The catalogue's operations on the table, each one step of the history.

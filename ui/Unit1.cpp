@@ -24,6 +24,7 @@
 #include "ui/Label.h"
 #include "ui/Panel.h"
 #include "ui/StringGrid.h"
+#include "ui/TableHistory.h"
 #include "ui/WindowParts.h"
 
 namespace {
@@ -78,6 +79,17 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     auto* previousPart = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F6), this);
     TApplication::Connect(nextPart, &QShortcut::activated, this, &TForm1::FocusNextPart);
     TApplication::Connect(previousPart, &QShortcut::activated, this, &TForm1::FocusPreviousPart);
+    // Undo and redo reach the table's history from the buttons too, right after «Заполнить
+    // таблицу» say; the fields and the cell editor keep these keys for their own text (a line
+    // edit takes them before any shortcut).
+    TTableHistory* history = &StringGrid1->History();
+    TApplication::Connect(new QShortcut(QKeySequence::Undo, this), &QShortcut::activated, history,
+                          &TTableHistory::Undo);
+    for (const QKeySequence& keys :
+         {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)}) {
+        TApplication::Connect(new QShortcut(keys, this), &QShortcut::activated, history,
+                              &TTableHistory::Redo);
+    }
     TApplication::Connect(StringGrid1->selectionModel(), &QItemSelectionModel::currentChanged, this,
                           &TForm1::ShowCurrentCell);
 

@@ -183,6 +183,21 @@ TEST_F(UndoTest, EveryChangeIsUndoneAndRedoneAsOneStep) {
     }
 }
 
+TEST_F(UndoTest, UndoAndRedoReachTheTableFromTheButtonsButNotFromTheFields) {
+    Table().SetCell(kNameCol, 1, "edited");
+    Click(form.Button4);  // the focus stays on the button
+    ASSERT_EQ(QApplication::focusWidget(), form.Button4);
+    Press(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Table().Cell(kNameCol, 1), "edited");
+    Press(Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(Table().Cell(kNameCol, 1), SamplePrinter(kHpRow)[kNameCol]);
+    // In a field Ctrl+Z is the field's own.
+    TypeInto(form.Edit1, QStringLiteral("Лаз"));
+    Press(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(form.Edit1->text(), QString());
+    EXPECT_EQ(Table().Cell(kNameCol, 1), SamplePrinter(kHpRow)[kNameCol]);
+}
+
 TEST_F(UndoTest, AnEditingSessionIsOneStepAndTheEditorKeepsItsKeys) {
     // Two sessions, the first closed by Tab.
     Type(QStringLiteral("abc"));
