@@ -105,11 +105,6 @@ TEST(StrToInt, RejectsEverythingElseQuotingTheWholeText) {
     }
 }
 
-TEST(StrToInt, ConvertErrorIsAnException) {
-    EXPECT_THROW(StrToInt("x"), Exception);
-    EXPECT_THROW(StrToInt("x"), std::exception);
-}
-
 TEST(IntToStr, PlainDecimal) {
     struct Case {
         std::int32_t value;

@@ -272,23 +272,37 @@ TEST_F(SampleTable, ConversionErrorNamesItsCell) {
     }
 }
 
-TEST_F(SampleTable, FailedSearchKeepsRowsReadSoFarAndChangesNoCell) {
-    // Into an empty snapshot, and into one that holds other texts from an earlier search.
+// A failed search keeps what it read: the rows before the failing one, that row's texts and
+// the numbers read before the failing cell, and the rest as the last snapshot had them (nothing,
+// the first time). The table itself is left as it was.
+TEST(PrinterSearch, FailedSearchKeepsRowsReadSoFarAndChangesNoCell) {
     for (const bool earlier : {false, true}) {
         SCOPED_TRACE(earlier ? "over an earlier snapshot" : "into an empty snapshot");
+        TPrinterTable table;
+        SetUpTable(table);
+        FillTable(table);
+        table.SetRowCount(6);
         PrinterArray.clear();
-        table.SetCell(kPriceCol, kEpsonRow, "19099");
         if (earlier) {
             table.SetCell(kNameCol, kCanonRow, "old name");
+            table.SetCell(kQuantityCol, kEpsonRow, "7");
             FindPrinters(table, "Лазерный", "6000");
             table.SetCell(kNameCol, kCanonRow, "Принтер CANON LBP6020B");
+            table.SetCell(kQuantityCol, kEpsonRow, "2");
         }
+        table.SetCell(kNameCol, kEpsonRow, "renamed EPSON");
         table.SetCell(kPriceCol, kEpsonRow, "  dear ");
-        EXPECT_EQ(ErrorOf("Лазерный", "6000"), ConvertMessage("  dear "));
+        try {
+            FindPrinters(table, "Лазерный", "6000");
+            ADD_FAILURE() << "no error";
+        } catch (const EConvertError& e) {
+            EXPECT_EQ(e.Message(), ConvertMessage("  dear "));
+        }
         ASSERT_EQ(PrinterArray.size(), 6u);
         EXPECT_EQ(PrinterArray[kRicohRow].Name, "Принтер RICOH SP 100");
-        EXPECT_EQ(PrinterArray[kEpsonRow].Name, "Принтер EPSON L800");
-        EXPECT_EQ(PrinterArray[kEpsonRow].Speed, 34);  // read before the price failed
+        EXPECT_EQ(PrinterArray[kEpsonRow].Name, "renamed EPSON");  // its texts are read
+        EXPECT_EQ(PrinterArray[kEpsonRow].Speed, 34);              // read before the price failed
+        EXPECT_EQ(PrinterArray[kEpsonRow].Quantity, earlier ? 7 : 0);  // not read
         EXPECT_EQ(PrinterArray[kCanonRow],
                   earlier ? (TPrinter{"old name", "CANON", "Лазерный", 18, 4899, 0})
                           : TPrinter{});  // never reached
@@ -456,18 +470,37 @@ TEST(PrinterSearch, TypesTheBlockDoesNotNumberAreFoundByTheirText) {
     }
 }
 
+// A wanted type typed into the window's field is always UTF-8; through the catalogue any bytes
+// can be wanted, and a type matches only the very same bytes: no decoding, no normalisation,
+// and a NUL byte is a byte like any other.
 TEST(PrinterSearch, TextsAreComparedByteForByte) {
+    const std::string types[] = {
+        "\xff",          // not UTF-8
+        "\xfe",          // not UTF-8 either, and not the same
+        "\xef\xbf\xbd",  // the replacement character that both show as
+        "\xc3",          // the first byte of "é" alone
+        "\xc3\xa9",      // "é" as one character
+        "e\xcc\x81",     // "é" as "e" and a combining accent
+        std::string("\xc3\xa9\0", 3),
+        "\xd0\xcb\xe0",  // not UTF-8, three bytes
+        std::string("\xd0\xcb\xe0\0", 4),
+    };
     TPrinterTable table;
-    table.SetRowCount(3);
-    const std::string invalid = "\xd0\xcb\xe0";  // not UTF-8
-    for (int row = 1; row <= 2; ++row) {
-        table.SetCell(kNameCol, row, "n" + std::to_string(row));
-        table.SetCell(kMakerCol, row, "m");
+    SetUpTable(table);
+    table.SetRowCount(1 + static_cast<int>(std::size(types)));
+    for (int row = 1; row < table.RowCount(); ++row) {
+        table.SetCell(kNameCol, row, "printer " + std::to_string(row));
+        table.SetCell(kMakerCol, row, "maker");
+        table.SetCell(kTypeCol, row, types[row - 1]);
         for (int col : kNumberCols) table.SetCell(col, row, "1");
     }
-    table.SetCell(kTypeCol, 1, invalid);
-    table.SetCell(kTypeCol, 2, invalid + '\0');
-    EXPECT_EQ(FindPrinters(table, invalid, "1"), Entry(1, "n1", "m", "1", "1"));
+    for (int row = 1; row < table.RowCount(); ++row) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(FindPrinters(table, types[row - 1], "1"),
+                  Entry(row, "printer " + std::to_string(row), "maker", "1", "1"));
+    }
+    EXPECT_EQ(FindPrinters(table, "\xff\xfe", "1"), "");
+    EXPECT_EQ(FindPrinters(table, "", "1"), "");
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #endif
 
 #include "catalog/PrinterRow.h"
+#include "catalog/PrinterSearch.h"
 #include "catalog/TableRecord.h"
 #include "tests/support/SamplePrinters.h"
 
@@ -180,11 +181,17 @@ TEST(TableText, ShortRowsLeaveTheRestAsItWas) {
 
 TEST(TableText, NumbersPastedAreSearchedAsNumbers) {
     TPrinterTable table;
+    table.SetRowCount(2);
     PasteText(table, 0, 1, "P\tM\tЛазерный\t10\t100\t1\n");
-    TPrinterRow row;
-    table.ReadRow(1, row);
-    EXPECT_EQ(row.parsed, 0b111u);
-    EXPECT_EQ(row.numbers, (std::array<std::int32_t, 3>{10, 100, 1}));
+    EXPECT_EQ(FindPrinters(table, "Лазерный", "100"), Entry(1, "P", "M", "10", "100"));
+    EXPECT_EQ(FindPrinters(table, "Лазерный", "99"), "");
+    // Pasted over, the numbers are read again: a price in hexadecimal, a quantity of none.
+    PasteText(table, kPriceCol, 1, "$32\t0\n");
+    EXPECT_EQ(FindPrinters(table, "Лазерный", "100"), "");
+    PasteText(table, kQuantityCol, 1, "2\n");
+    EXPECT_EQ(FindPrinters(table, "Лазерный", "50"), Entry(1, "P", "M", "10", "50"));
+    PasteText(table, kSpeedCol, 1, "fast\n");
+    EXPECT_THROW(FindPrinters(table, "Лазерный", "50"), EConvertError);
 }
 
 TEST(TableText, TooWideABlockIsRefusedWhole) {

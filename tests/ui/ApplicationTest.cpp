@@ -18,6 +18,7 @@
 #include <new>
 #include <string>
 
+#include "catalog/Conversions.h"
 #include "catalog/Exceptions.h"
 #include "tests/ui/ErrorBoxWatcher.h"
 #include "tests/ui/UserInput.h"
@@ -194,6 +195,8 @@ TEST(Guard, ShowsWhateverEscapesAHandlerAfterItsEventAndGoesOn) {
     } const cases[] = {
         {__LINE__, [] { throw EConvertError("'' is not a valid integer value"); },
          "'' is not a valid integer value."},
+        // What the catalogue throws for a text that is no number reaches the box as its message.
+        {__LINE__, [] { StrToInt("x"); }, "'x' is not a valid integer value."},
         {__LINE__, [] { throw std::bad_alloc(); }, "std::bad_alloc."},
         {__LINE__, [] { throw 42; }, "Unknown exception."},
     };

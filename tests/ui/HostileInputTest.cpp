@@ -182,36 +182,6 @@ TEST(HostileInput, BytesThatAreNotUtf8ShowAsReplacementCharacters) {
     ExpectLabelShows(*form.Label5, QString());
 }
 
-// A wanted type typed into the field is always UTF-8; through the catalogue, any bytes can be
-// wanted, and a type matches only the very same bytes: no decoding, no normalisation.
-TEST(HostileInput, ComparesTypesByteForByte) {
-    const std::string types[] = {
-        "\xff",          // not UTF-8
-        "\xfe",          // not UTF-8 either, and not the same
-        "\xef\xbf\xbd",  // the replacement character that both show as
-        "\xc3",          // the first byte of "é" alone
-        "\xc3\xa9",      // "é" as one character
-        "e\xcc\x81",     // "é" as "e" and a combining accent
-        std::string("\xc3\xa9\0", 3),
-    };
-    TPrinterTable table;
-    SetUpTable(table);
-    table.SetRowCount(1 + static_cast<int>(std::size(types)));
-    for (int row = 1; row < table.RowCount(); ++row) {
-        table.SetCell(kNameCol, row, "printer " + std::to_string(row));
-        table.SetCell(kMakerCol, row, "maker");
-        table.SetCell(kTypeCol, row, types[row - 1]);
-        for (int col : kNumberCols) table.SetCell(col, row, "1");
-    }
-    for (int row = 1; row < table.RowCount(); ++row) {
-        SCOPED_TRACE(row);
-        EXPECT_EQ(FindPrinters(table, types[row - 1], "1"),
-                  Entry(row, "printer " + std::to_string(row), "maker", "1", "1"));
-    }
-    EXPECT_EQ(FindPrinters(table, "\xff\xfe", "1"), "");
-    EXPECT_EQ(FindPrinters(table, "", "1"), "");
-}
-
 // A thousand failed searches, each box closed by the user: the window goes on, the next good
 // search is right, and memory stays as it was after the first few.
 TEST(HostileInput, AThousandFailedSearchesLeaveNothingBehind) {
