@@ -13,6 +13,7 @@
 #include <algorithm>
 
 #include "ui/Application.h"
+#include "ui/BusyCursor.h"
 #include "ui/CellToolTip.h"
 #include "ui/GridCellDelegate.h"
 #include "ui/GridClipboard.h"
@@ -237,6 +238,8 @@ void TStringGrid::InsertRow() {
     const QModelIndex current = currentIndex();
     if (!current.isValid()) return;
     const TCellRange row = CellAt(current.column(), current.row() + Table().FixedRows());
+    // Every row below moves: about 0.3 s for a million rows.
+    const TBusyCursor busy(Table().RowCount());
     SelectCells(history_->Do(QStringLiteral("вставка строки"), [&] {
         Table().InsertRows(row.firstRow, 1);
         return row;
@@ -253,6 +256,7 @@ void TStringGrid::DeleteRows() {
     if (!CanDeleteRows()) return;
     const TCellRange rows = SelectedRows();
     const int col = std::max(currentIndex().column(), 0);
+    const TBusyCursor busy(Table().RowCount());
     history_->Do(TTableHistory::CellsName(QStringLiteral("удаление"), rows, Table().ColCount()),
                  [&] {
                      Table().RemoveRows(rows.firstRow, rows.RowCount());
