@@ -637,7 +637,7 @@ void PrintSummary(const std::vector<std::unique_ptr<TCase>>& cases, const TMedia
     target("after-AddRow", "after AddRow / SQLite", 0.5, std::nullopt);
     target("every-price", "after editing every price / SQLite", 0.5, std::nullopt);
     target("one-cell", "after editing one name / SQLite", 0.5, std::nullopt);
-    target("limit", ("repeated / streaming limit at " + Thousands(largest) + " rows").c_str(), 5.0,
+    target("limit", ("repeated / streaming limit at " + Thousands(largest) + " rows").c_str(), 4.0,
            std::nullopt);
     target("resident", "resident memory once searched / SQLite", 1.5, std::nullopt);
 }
