@@ -2,8 +2,11 @@
 
 #include <QAbstractItemModel>
 #include <QAccessible>
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QScreen>
@@ -13,14 +16,19 @@
 #include <QVBoxLayout>
 #include <QWindow>
 #include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "catalog/Exceptions.h"
 #include "catalog/PrinterSearch.h"
 #include "catalog/PrinterTable.h"
+#include "catalog/TableText.h"
 #include "ui/Announcer.h"
 #include "ui/Application.h"
 #include "ui/BusyCursor.h"
 #include "ui/Button.h"
+#include "ui/CopiedCells.h"
 #include "ui/Label.h"
 #include "ui/Panel.h"
 #include "ui/StringGrid.h"
@@ -103,6 +111,12 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     announcer_ = new TAnnouncer(this);
     announcer_->Watch(*StringGrid1);
 
+    // Beside the result list's own «Копировать» in its context menu.
+    copyFoundAsTable_ = new QAction(QStringLiteral("Копировать как таблицу"), Label5);
+    copyFoundAsTable_->setEnabled(false);
+    TApplication::Connect(copyFoundAsTable_, &QAction::triggered, this, &TForm1::CopyFoundAsTable);
+    Label5->addAction(copyFoundAsTable_);
+
     FormCreate();
 }
 
@@ -126,20 +140,46 @@ void TForm1::Button3Click() {
 }
 
 QString TForm1::Search(const QString& type, const QString& maxPrice) {
+    found_.clear();
+    copyFoundAsTable_->setEnabled(false);
     try {
         const TBusyCursor busy(StringGrid1->Table().RowCount());
-        const TSearchResult result =
+        TSearchResult result =
             SearchPrinters(StringGrid1->Table(), type.toStdString(), maxPrice.toStdString());
         // The focus stays on «Найти»: the found printers are told, not moved to.
         if (QAccessible::isActive()) {
             announcer_->Announce(TAnnouncer::SearchResult(PrinterArray, result.found));
         }
-        return QString::fromStdString(result.text);
+        QString shown = QString::fromStdString(result.text);
+        found_ = std::move(result.found);
+        copyFoundAsTable_->setEnabled(!found_.empty());
+        return shown;
     } catch (const EConvertError& e) {
         // The error goes on to the error box; the cell it names is where the user goes next.
         if (e.Cell()) StringGrid1->ShowCell(e.Cell()->col, e.Cell()->row);
         throw;
     }
+}
+
+void TForm1::CopyFoundAsTable() {
+    TApplication::Guard([&] {
+        const TBusyCursor busy(static_cast<qsizetype>(found_.size()) * kPrinterColumnCount);
+        QByteArray text;
+        {
+            std::vector<std::vector<std::string>> rows;
+            rows.reserve(found_.size());
+            for (const TFoundPrinter& printer : found_) {
+                const auto texts = PrinterArray.Texts(static_cast<std::size_t>(printer.row));
+                rows.emplace_back(texts.begin(), texts.end());
+            }
+            const std::string rowsText = RowsAsText(rows);
+            text = QByteArray(rowsText.data(), static_cast<qsizetype>(rowsText.size()));
+        }
+        // Owned here until the clipboard takes it: freed, not leaked, when anything fails first.
+        auto data = std::make_unique<TCopiedCells>(std::move(text));
+        QGuiApplication::clipboard()->setMimeData(data.release());
+        announcer_->Announce(QStringLiteral("Скопировано строк: %1").arg(found_.size()));
+    });
 }
 
 void TForm1::Button4Click() {

@@ -7,9 +7,13 @@
 
 #include <QRect>
 #include <QWidget>
+#include <vector>
+
+#include "catalog/PrinterArray.h"
 
 #include "ui/ui_Unit1.h"
 
+class QAction;
 class QScreen;
 class QScrollArea;
 class TAnnouncer;
@@ -40,6 +44,9 @@ private:
     // FindPrinters over the table for Button3Click, under the busy cursor: its result, told to a
     // screen reader; on a failed conversion the cell that failed is made current and shown.
     QString Search(const QString& type, const QString& maxPrice);
+    // The result list's «Копировать как таблицу»: the found printers' six cells, as the search
+    // read them, in the list's order, on the clipboard as rows of a table.
+    void CopyFoundAsTable();
     // Sizes and places as designed, at 13-pixel text; scaled to the font's actual text height.
     int Scaled(int designed) const;
     QRect Scaled(const QRect& designed) const;
@@ -61,6 +68,10 @@ private:
     QScrollArea* scroller_;
     // What a screen reader is told of changes away from the focus.
     TAnnouncer* announcer_;
+    // The printers that the result list shows, their records in PrinterArray; none after a
+    // failed search.
+    std::vector<TFoundPrinter> found_;
+    QAction* copyFoundAsTable_;
 
     int textHeight_ = 13;
     // The window's place and outer size, frame included, that FitToFrame keeps once the frame

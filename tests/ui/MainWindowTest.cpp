@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QFontInfo>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -150,6 +154,36 @@ TEST_F(MainWindowTest, FillAddRowsAndSearchListTheCheapLaserPrinters) {
 
     Click(form.Button2);
     EXPECT_EQ(Table().RowCount(), 5);
+}
+
+// The result list's «Копировать как таблицу»: the found printers' six cells as rows of a table,
+// tab-separated and as HTML, in the list's order and as the search read them; greyed out while
+// the list shows no printer.
+TEST_F(MainWindowTest, TheFoundPrintersCopyAsRowsOfATable) {
+    QAction* copyTable = nullptr;
+    for (QAction* action : form.Label5->actions()) {
+        if (action->text() == QStringLiteral("Копировать как таблицу")) copyTable = action;
+    }
+    ASSERT_NE(copyTable, nullptr);
+    EXPECT_FALSE(copyTable->isEnabled());
+    Click(form.Button4);
+    Table().SetCell(kMakerCol, kRicohRow, "RICOH\t\"JP\"");  // a cell that must be quoted
+    Search(form, QStringLiteral("Лазерный"), QStringLiteral("6000"));
+    ASSERT_TRUE(copyTable->isEnabled());
+    Table().SetCell(kNameCol, kHpRow, "edited after the search");
+    copyTable->trigger();
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->text(),
+              QStringLiteral("Принтер HP LaserJet Pro P1102S\tHP\tЛазерный\t18\t5599\t3\n"
+                             "Принтер RICOH SP 100\t\"RICOH\t\"\"JP\"\"\"\tЛазерный\t"
+                             "13\t2999\t1\n"));
+    ASSERT_TRUE(data->hasHtml());
+    EXPECT_EQ(data->html().count(QStringLiteral("<tr>")), 2);
+    EXPECT_TRUE(data->html().contains(QStringLiteral("<td sdnum=\"1049;0;@\">5599</td>")));
+
+    Search(form, QStringLiteral("Лазерный"), QStringLiteral("1"));
+    EXPECT_FALSE(copyTable->isEnabled());
 }
 
 TEST_F(MainWindowTest, AFailedSearchShowsTheErrorBoxLeavesTheListEmptyAndGoesOn) {
