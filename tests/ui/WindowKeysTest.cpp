@@ -258,7 +258,9 @@ TEST_F(WindowKeysTest, TheResultListCopiesItsWholeTextWithLineFeeds) {
     for (int i = 0; i < 3; ++i) Click(form.Button1);
     Search(form, QStringLiteral("Лазерный"), QStringLiteral("60000"));
     QAction* copy = form.Label5->CopyAction();
-    ASSERT_EQ(form.Label5->actions(), QList<QAction*>{copy});
+    // «Копировать» first, «Копировать как таблицу» after it (MainWindowTest checks that one).
+    ASSERT_EQ(form.Label5->actions().size(), 2);
+    ASSERT_EQ(form.Label5->actions().front(), copy);
     EXPECT_EQ(form.Label5->contextMenuPolicy(), Qt::ActionsContextMenu);
     EXPECT_EQ(copy->text(), QStringLiteral("Копировать"));
     ASSERT_TRUE(copy->isEnabled());
