@@ -1,24 +1,29 @@
 // The main window at 1,000,000 rows, headless: AddRow through its button's handler, and a search
 // with about 100,000 matches through Button3Click (search plus result list), beside what a
-// plain-text QLabel takes to be given and sized to the same text. Each window step includes the
-// repaint that follows it.
+// plain-text QLabel takes to be given and sized to the same text, and beside SQLite answering the
+// same question over the same rows and writing the same text to a file. Each window step
+// includes the repaint that follows it.
 //
 // Every Google Benchmark option works as usual; the default is 5 repetitions, medians reported.
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "bench/MedianReporter.h"
+#include "bench/SqlitePrinterDb.h"
 #include "bench/TableGenerator.h"
+#include "bench/TimedRuns.h"
 #include "catalog/Conversions.h"
 #include "catalog/PrinterSearch.h"
 #include "ui/Application.h"
@@ -53,6 +58,8 @@ struct TWindow {
     TForm1 form;
     TForm1 small;
     QString result;
+    std::unique_ptr<TSqlitePrinterDb> db;
+    std::string resultFile;
 };
 
 TWindow* window = nullptr;
@@ -91,6 +98,21 @@ void BM_FindPrinters(benchmark::State& state) {
     const std::string maxPrice = form.Edit2->text().toStdString();
     for (auto _ : state) {
         benchmark::DoNotOptimize(FindPrinters(form.StringGrid1->Table(), type, maxPrice));
+    }
+}
+
+// The peer: the same question asked of SQLite, its result text written to a file and closed.
+void BM_SqliteToFile(benchmark::State& state) {
+    const TForm1& form = window->form;
+    const std::string type = form.Edit1->text().toStdString();
+    const std::string maxPrice = form.Edit2->text().toStdString();
+    for (auto _ : state) {
+        const std::string text = window->db->Find(type, maxPrice);
+        std::FILE* file = std::fopen(window->resultFile.c_str(), "wb");
+        if (file == nullptr || std::fwrite(text.data(), 1, text.size(), file) != text.size()) {
+            state.SkipWithError("cannot write the result file");
+        }
+        if (file != nullptr) std::fclose(file);
     }
 }
 
@@ -148,6 +170,9 @@ int main(int argc, char** argv) {
     if (!QTest::qWaitForWindowExposed(&built.small)) return EXIT_FAILURE;
     built.form.Button3Click();
     built.result = built.form.Label5->text();
+    built.db = std::make_unique<TSqlitePrinterDb>(generator, kRows);
+    built.resultFile =
+        QDir::temp().filePath(QStringLiteral("window_bench_result.txt")).toStdString();
     std::printf("%d rows, type %s up to %s roubles: %d result lines\n", kRows, kType.c_str(),
                 qPrintable(built.form.Edit2->text()), built.form.Label5->LineCount());
 
@@ -157,6 +182,9 @@ int main(int argc, char** argv) {
         ->UseRealTime()
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("FindPrinters/1000000", BM_FindPrinters)
+        ->UseRealTime()
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("SQLite+file/1000000", BM_SqliteToFile)
         ->UseRealTime()
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Label5.setText", BM_Label5SetText)
@@ -178,6 +206,7 @@ int main(int argc, char** argv) {
     const double search = times.Seconds("FindPrinters/1000000").value_or(0);
     const double label = times.Seconds("Label5.setText").value_or(0);
     const double qlabel = times.Seconds("QLabel.setText+adjustSize").value_or(0);
+    const double sqlite = times.Seconds("SQLite+file/1000000").value_or(0);
     if (ours > 0 && qlabel > 0) {
         std::printf(
             "Button3Click with %d lines: %.1f ms (FindPrinters %.1f ms, Label5 %.1f ms); "
@@ -185,6 +214,13 @@ int main(int argc, char** argv) {
             built.form.Label5->LineCount(), ours * 1e3, search * 1e3, label * 1e3, qlabel * 1e3,
             qlabel / ours);
     }
+    if (ours > 0 && sqlite > 0) {
+        std::printf(
+            "Button3Click / SQLite writing the same text to a file (%.1f ms): %.2fx "
+            "(at most 0.3x: %s)\n",
+            sqlite * 1e3, ours / sqlite, Verdict(ours / sqlite <= 0.3));
+    }
+    std::remove(built.resultFile.c_str());
     benchmark::Shutdown();
     PrinterArray.clear();
     return EXIT_SUCCESS;
