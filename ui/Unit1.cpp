@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QFocusEvent>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QItemSelectionModel>
@@ -16,6 +17,7 @@
 #include <QVBoxLayout>
 #include <QWindow>
 #include <algorithm>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -100,6 +102,11 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     }
     TApplication::Connect(StringGrid1->selectionModel(), &QItemSelectionModel::currentChanged, this,
                           &TForm1::ShowCurrentCell);
+    // A control reached with the keyboard comes wholly into view (see eventFilter); the table
+    // shows its current cell instead (ShowCurrentCell).
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{Edit1, Edit2, Button3, Button1, Button2, Button4})
+        control->installEventFilter(this);
 
     // Until the window manager has framed the window its frame is unknown: the window asks for
     // the frame's place and size, and FitToFrame takes the frame off once it is known.
@@ -216,6 +223,21 @@ void TForm1::ShowCurrentCell() {
     if (!current.isValid()) return;
     QWidget& cells = *StringGrid1->viewport();
     ScrollIntoView(cells, StringGrid1->visualRect(current) & cells.rect());
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    // Qt's scroll area brings a field reached with Tab into view only as far as its text cursor,
+    // which leaves the rest of it outside in a window smaller than its controls. A click leaves
+    // the view where it is: what was clicked is in view.
+    if (event->type() == QEvent::FocusIn && watched->isWidgetType()) {
+        const Qt::FocusReason reason = static_cast<const QFocusEvent*>(event)->reason();
+        if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+            reason == Qt::ShortcutFocusReason) {
+            const auto* control = static_cast<const QWidget*>(watched);
+            ScrollIntoView(*control, control->rect());
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TForm1::ScrollIntoView(const QWidget& widget, const QRect& area) {

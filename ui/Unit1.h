@@ -39,6 +39,8 @@ public Q_SLOTS:
 
 protected:
     bool event(QEvent* event) override;
+    // Brings a field or a button that the keyboard gives the focus to wholly into view.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // FindPrinters over the table for Button3Click, under the busy cursor: its result, told to a

@@ -1,7 +1,9 @@
 """The error box of a failed search over a price of a hundred thousand characters, on a real X
 server of 1366 × 768 at a scale of 100, 150 or 200 % (QT_SCALE_FACTOR) under openbox. The box,
 frame included, stands wholly on the screen, it is drawn, and it shows both ends of the message,
-nothing added to them, to a screen reader and in what Ctrl+C copies.
+nothing added to them, to a screen reader and in what Ctrl+C copies. Afterwards the price field,
+reached with the keyboard, scrolls wholly into the window's view (at 200 % the window, as wide as
+the screen, is narrower than its controls).
 Usage: long_error_box_test.py path/to/printer-catalog SCALE"""
 
 import sys
@@ -68,12 +70,20 @@ def main(executable, scale):
         session.run(["xdotool", "key", "Return"])
         desktop.wait_for("the error box to close", lambda: not shown_windows(session, BOX_TITLE))
         desktop.wait_for("the main window to be active again", lambda: active(session, main_window))
+        # Empty, so that its text cursor stands at its left edge.
+        price.queryEditableText().setTextContents("")
+        desktop.wait_for("the price field empty", lambda: a11y.text(price) == "")
+        session.run(["xdotool", "key", "--delay", "100", "F6", "Tab"])
+        desktop.wait_for("the price field to have the focus", lambda: a11y.is_focused(price))
+        desktop.wait_for("the price field wholly in the window's view",
+                         lambda: within(a11y.extents(price), a11y.extents(window)), timeout=5)
         session.run(["xdotool", "key", "alt+F4"])
         desktop.expect_exit_on_close(program)
         output = session.program_output()
         assert output == "", f"the program wrote:\n{output}"
     print(f"ok: a 100,000-character price's error box wholly on a {SCREEN} screen at "
-          f"{float(scale) * 100:.0f} %, drawn, both ends of the message shown")
+          f"{float(scale) * 100:.0f} %, drawn, both ends of the message shown; the price field "
+          "reached with Tab wholly in view")
 
 
 def expect_both_ends(shown):
@@ -83,6 +93,14 @@ def expect_both_ends(shown):
     assert message.startswith(head) and message.endswith(tail) and \
         head.startswith("'ЖЖЖ") and tail.endswith("ЖЖ' is not a valid integer value."), \
         (head[:40], tail[-40:])
+
+
+def within(inner, outer):
+    """Whether the rectangle `inner` (x, y, width, height) lies wholly inside `outer`."""
+    x, y, width, height = inner
+    left, top, outer_width, outer_height = outer
+    return left <= x and x + width <= left + outer_width and \
+        top <= y and y + height <= top + outer_height
 
 
 if __name__ == "__main__":

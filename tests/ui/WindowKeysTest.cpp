@@ -104,6 +104,27 @@ TEST_F(WindowKeysTest, F6ScrollsThePartItReachesIntoAWindowSmallerThanItsControl
     }
 }
 
+TEST_F(WindowKeysTest, TabScrollsTheControlItReachesWhollyIntoAWindowSmallerThanItsControls) {
+    // The panel's right edge outside the view: the price field, the last before «Найти», is
+    // the one that Qt's scroll area brought in only as far as its text cursor.
+    const QWidget* viewport = ShrunkTo({620, 200});
+    ASSERT_NE(viewport, nullptr);
+    const auto wholly = [&](const QWidget* control) {
+        return viewport->rect().contains(
+            QRect(control->mapTo(viewport, QPoint(0, 0)), control->size()));
+    };
+    ASSERT_FALSE(wholly(form.Edit2));
+    form.Edit1->setFocus(Qt::OtherFocusReason);
+    for (const auto& [key, control] : {std::pair<Qt::Key, QWidget*>{Qt::Key_Tab, form.Edit2},
+                                       {Qt::Key_Tab, form.Button3},
+                                       {Qt::Key_Backtab, form.Edit2},
+                                       {Qt::Key_Backtab, form.Edit1}}) {
+        Press(key);
+        ASSERT_EQ(QApplication::focusWidget(), control);
+        EXPECT_TRUE(wholly(control)) << control->objectName().toStdString();
+    }
+}
+
 TEST_F(WindowKeysTest, TheCurrentCellStaysInViewInAWindowSmallerThanItsControls) {
     const QWidget* viewport = ShrunkTo({300, 160});
     ASSERT_NE(viewport, nullptr);
