@@ -229,6 +229,63 @@ void TPrinterPage::ReplaceBytes(std::uint32_t begin, std::uint32_t oldLength,
     if (newSize < oldSize) bytes_.resize(newSize);
 }
 
+void TPrinterPage::CopyRows(int at, const TPrinterPage& source, int from, int count) {
+    if (count <= 0) return;
+    // The source's type numbers as this page's. A source that ran out of numbers may hold a
+    // short type inline, which would miss its number here: its rows, and rows whose types
+    // would not all get a number here, are written one by one.
+    std::array<std::uint8_t, kMaxTypes + 1> types{};
+    std::array<std::uint8_t, kMaxTypes> newTypes{};  // the source's numbers of types new here
+    std::size_t added = 0;
+    bool asIs = source.types_.size() < kMaxTypes;
+    for (int i = from; asIs && i < from + count; ++i) {
+        const std::uint8_t type = source.typeNumbers_[i];
+        if (type == kInline || types[type] != kInline) continue;
+        std::uint8_t number = TypeNumberFor(source.types_[type - 1]);
+        if (number == kInline) {
+            if (types_.size() + added >= kMaxTypes) {
+                asIs = false;
+                break;
+            }
+            newTypes[added++] = type;
+            number = static_cast<std::uint8_t>(types_.size() + added);
+        }
+        types[type] = number;
+    }
+    if (!asIs) {
+        TPrinterRow row;
+        for (int i = 0; i < count; ++i) {
+            source.ReadRow(from + i, row);
+            WriteRow(at + i, row.texts);
+        }
+        return;
+    }
+
+    const std::uint32_t begin = source.RowBegin(from);
+    const std::uint32_t end = source.rowEnds_[from + count - 1];
+    const auto base = static_cast<std::uint32_t>(bytes_.size());
+    types_.reserve(types_.size() + added);
+    ReplaceBytes(base, 0, std::string_view(source.bytes_.data() + begin, end - begin));
+    for (std::size_t n = 0; n < added; ++n) types_.push_back(source.types_[newTypes[n] - 1]);
+    for (int i = 0; i < count; ++i) {
+        const int row = at + i;
+        const int sourceRow = from + i;
+        rowEnds_[row] = base + (source.rowEnds_[sourceRow] - begin);
+        for (int n = 0; n < kNumericColumnCount; ++n)
+            numbers_[n][row] = source.numbers_[n][sourceRow];
+        parsed_[row] = source.parsed_[sourceRow];
+        if (source.unreadable_.Word(sourceRow / 64) >> (sourceRow % 64) & 1) {
+            unreadable_.Add(row);
+        } else {
+            unreadable_.Remove(row);
+        }
+        typeNumbers_[row] = types[source.typeNumbers_[sourceRow]];
+        nameAndManufacturerLengths_[row] = source.nameAndManufacturerLengths_[sourceRow];
+    }
+    const auto size = static_cast<std::uint32_t>(bytes_.size());
+    for (int row = at + count; row < kRows; ++row) rowEnds_[row] = size;
+}
+
 std::size_t TPrinterPage::Bytes() const {
     std::size_t bytes = sizeof(*this) + bytes_.capacity() + types_.capacity() * sizeof(std::string);
     for (const std::string& type : types_) bytes += type.capacity();

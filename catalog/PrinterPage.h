@@ -30,6 +30,12 @@ public:
     void SetCells(int rowInPage, int firstCol, std::span<const std::string_view> texts);
     // About how much memory the block holds, in bytes.
     std::size_t Bytes() const;
+    // Whether any row holds a text.
+    bool HasText() const { return !bytes_.empty(); }
+    // Rows `from` to `from` + `count` - 1 of `source` as rows `at` onwards of this page, which
+    // must have no text from `at` on: their bytes and numbers copied as they are, without
+    // encoding them again. Throws as SetCells does; the page is then not to be used.
+    void CopyRows(int at, const TPrinterPage& source, int from, int count);
 
     // The first row at or after `from` with a speed, price or quantity that is not an integer
     // (a row never written has none), or kRows when there is no such row.

@@ -242,24 +242,64 @@ void TPrinterTable::PutPage(int index, std::shared_ptr<TPrinterPage> page) {
 }
 
 void TPrinterTable::ShiftRows(int keepBelow, int from, int by) {
-    std::map<int, std::shared_ptr<TPrinterPage>> shifted;
-    auto it = pages_.begin();
-    for (; it != pages_.end() && it->first < keepBelow / kRowsPerPage; ++it)
-        shifted.emplace(it->first, std::move(it->second));
-    TPrinterRow texts;
-    for (; it != pages_.end(); ++it) {
-        const TPrinterPage& page = *it->second;
-        for (int i = 0; i < kRowsPerPage; ++i) {
-            const std::int64_t row = std::int64_t{it->first} * kRowsPerPage + i;
-            if (row >= keepBelow && row < from) continue;
-            const std::int64_t to = row < keepBelow ? row : row + by;
-            if (to > std::numeric_limits<int>::max()) break;
-            if (!HasText(page, i, 0, kPrinterColumnCount - 1)) continue;
-            page.ReadRow(i, texts);
-            auto& target = shifted[static_cast<int>(to / kRowsPerPage)];
-            if (!target) target = std::make_shared<TPrinterPage>();
-            target->SetCells(static_cast<int>(to % kRowsPerPage), 0, texts.texts);
+    constexpr std::int64_t kLastRow = std::numeric_limits<int>::max();
+    // Where a row of the new table comes from: itself below keepBelow, nowhere in the gap an
+    // insert opens, and `by` rows away from there on.
+    const auto SourceRow = [&](std::int64_t row) -> std::int64_t {
+        if (row < keepBelow) return row;
+        return row - by >= from ? row - by : -1;
+    };
+    // The blocks of the new table that receive rows.
+    std::vector<int> targets;
+    for (const auto& [index, page] : pages_) {
+        const std::int64_t first = std::int64_t{index} * kRowsPerPage;
+        const std::int64_t last = first + kRowsPerPage - 1;
+        if (first < keepBelow) targets.push_back(index);
+        const std::int64_t movedFirst = std::max<std::int64_t>(first, from) + by;
+        const std::int64_t movedLast = std::min(last + by, kLastRow);
+        if (last >= from && movedFirst <= movedLast) {
+            for (std::int64_t t = movedFirst / kRowsPerPage; t <= movedLast / kRowsPerPage; ++t)
+                targets.push_back(static_cast<int>(t));
         }
+    }
+    std::sort(targets.begin(), targets.end());
+    targets.erase(std::unique(targets.begin(), targets.end()), targets.end());
+
+    TPages shifted;
+    for (const int index : targets) {
+        const std::int64_t first = std::int64_t{index} * kRowsPerPage;
+        const std::int64_t end = std::min(first + kRowsPerPage, kLastRow + 1);
+        if (end <= keepBelow) {
+            shifted.emplace(index, pages_.at(index));  // stays as it is, shared
+            continue;
+        }
+        std::shared_ptr<TPrinterPage> target;
+        // Runs of consecutive rows from one block each, copied as they are.
+        for (std::int64_t row = first; row < end;) {
+            const std::int64_t source = SourceRow(row);
+            std::int64_t runEnd = row < keepBelow ? std::min<std::int64_t>(end, keepBelow)
+                                                  : std::min(end, std::int64_t{from} + by);
+            if (source < 0) {
+                row = runEnd;  // the gap: rows with no text
+                continue;
+            }
+            if (row >= keepBelow) runEnd = end;
+            const auto sourceIndex = static_cast<int>(source / kRowsPerPage);
+            const auto sourceInPage = static_cast<int>(source % kRowsPerPage);
+            runEnd = std::min(runEnd, row + (kRowsPerPage - sourceInPage));
+            const auto count = static_cast<int>(runEnd - row);
+            if (const auto it = pages_.find(sourceIndex); it != pages_.end()) {
+                if (count == kRowsPerPage) {
+                    target = it->second;  // a whole block moved by whole blocks, shared
+                } else {
+                    if (!target) target = std::make_shared<TPrinterPage>();
+                    target->CopyRows(static_cast<int>(row - first), *it->second, sourceInPage,
+                                     count);
+                }
+            }
+            row = runEnd;
+        }
+        if (target && target->HasText()) shifted.emplace(index, std::move(target));
     }
     pages_ = std::move(shifted);
     cachedPageIndex_ = -1;

@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "catalog/PrinterRow.h"
@@ -89,6 +91,64 @@ TEST(PrinterPage, RowsNeverWrittenHaveTheEmptyType) {
     const auto any = [](std::int32_t, std::int32_t, std::int32_t) { return true; };
     EXPECT_EQ(Selected(page, "", 0, 3, any), (std::vector<int>{0, 1, 2}));
     EXPECT_EQ(Selected(page, "n", 0, 3, any), std::vector<int>{});
+}
+
+// A page that ran out of type numbers: types "t0" to "t299", so that the last ones are kept in
+// their rows although they are short.
+TPrinterPage ManyTypesPage() {
+    TPrinterPage page;
+    for (int row = 0; row < kRows; ++row) {
+        const std::string type = "t" + std::to_string(row + 44);
+        const std::array<std::string_view, kPrinterColumnCount> texts = {"n", "",  type,
+                                                                         "2", "x", "7"};
+        page.SetCells(row, 0, texts);
+    }
+    return page;
+}
+
+// Rows copied as they are read as they did where they came from, and the search finds them by
+// their types: numbered anew in the page they join, or kept in the row where they must be.
+TEST(PrinterPage, CopiedRowsReadAndAreFoundAsTheirSources) {
+    const TPrinterPage mixed = MixedPage(true);
+    const TPrinterPage plain = MixedPage(false);
+    const TPrinterPage many = ManyTypesPage();
+    // Rows of the target page in turn, each from a source and its first row.
+    const struct {
+        int line;
+        std::vector<std::tuple<const TPrinterPage*, int, int>> runs;  // source, from, count
+    } cases[] = {
+        {__LINE__, {{&mixed, 3, 253}, {&plain, 0, 3}}},
+        {__LINE__, {{&plain, 0, kRows}}},
+        {__LINE__, {{&many, 10, 100}, {&mixed, 0, 156}}},
+        {__LINE__, {{&mixed, 100, 50}, {&many, 0, 206}}},
+        {__LINE__, {{&many, 200, 56}, {&many, 0, 200}}},
+    };
+    const auto any = [](std::int32_t, std::int32_t, std::int32_t) { return true; };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        TPrinterPage page;
+        std::vector<std::pair<const TPrinterPage*, int>> sources;
+        for (const auto& [source, from, count] : c.runs) {
+            page.CopyRows(static_cast<int>(sources.size()), *source, from, count);
+            for (int i = 0; i < count; ++i) sources.emplace_back(source, from + i);
+        }
+        std::vector<std::string> types{"Лазерный", "", std::string(100, 'L'), "t50", "t299"};
+        for (int row = 0; row < kRows; ++row) {
+            SCOPED_TRACE(row);
+            const auto [source, sourceRow] = sources[row];
+            TPrinterRow copied, original;
+            page.ReadRow(row, copied);
+            source->ReadRow(sourceRow, original);
+            EXPECT_EQ(copied.texts, original.texts);
+            EXPECT_EQ(copied.numbers, original.numbers);
+            EXPECT_EQ(copied.parsed, original.parsed);
+            EXPECT_EQ(page.FirstUnreadableRow(row) == row,
+                      source->FirstUnreadableRow(sourceRow) == sourceRow);
+            EXPECT_EQ(page.NameAndManufacturer(row), source->NameAndManufacturer(sourceRow));
+        }
+        for (const std::string& type : types)
+            EXPECT_EQ(Selected(page, type, 0, kRows, any), Expected(page, type, 0, kRows, any));
+    }
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <limits>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -252,6 +254,62 @@ TEST(PrinterTable, RowsInTheMiddleMoveTheRowsBelowAndTheKeptTexts) {
                                         "about to remove 4 at 1, rows 6", "removed 4 at 1, rows 2",
                                         "about 2->3 at 2", "rows 2->3 at 3", "about 3->4 at 3",
                                         "rows 3->4 at 4", "about 4->5 at 4", "rows 4->5 at 5"}));
+}
+
+// Rows inserted and removed by every kind of count, within a block, across blocks and by whole
+// blocks, over rows of many types with gaps between them, checked against a plain map of rows.
+TEST(PrinterTable, RowsInTheMiddleMoveEveryRowOfEveryBlock) {
+    TPrinterTable table;
+    std::map<int, std::array<std::string, kPrinterColumnCount>> model;
+    for (int row = 1; row < 2000; ++row) {
+        if (row % 7 == 3 || (row > 600 && row < 900)) continue;
+        const std::array<std::string, kPrinterColumnCount> texts = {
+            "n" + std::to_string(row), row % 2 ? "m" : "",
+            // numbered types, many types in one block, and types kept in their rows
+            row % 3 == 0 ? "Лазерный"
+                         : "t" + std::to_string(row % 400) + std::string(row % 5 ? 0 : 70, 'L'),
+            std::to_string(row % 40), row % 11 ? "x" : "5", "1"};
+        model[row] = texts;
+        for (int col = 0; col < kPrinterColumnCount; ++col) table.SetCell(col, row, texts[col]);
+    }
+    table.SetRowCount(1500);
+    const struct {
+        int line;
+        bool insert;
+        int row, count;
+    } cases[] = {
+        {__LINE__, true, 2, 1},   {__LINE__, true, 300, 256},  {__LINE__, true, 700, 257},
+        {__LINE__, false, 5, 1},  {__LINE__, false, 100, 600}, {__LINE__, false, 256, 256},
+        {__LINE__, true, 1, 513}, {__LINE__, false, 1, 1000},  {__LINE__, true, 255, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        std::map<int, std::array<std::string, kPrinterColumnCount>> moved;
+        for (auto& [row, texts] : model) {
+            if (row < c.row) {
+                moved[row] = texts;
+            } else if (c.insert) {
+                moved[row + c.count] = texts;
+            } else if (row >= c.row + c.count) {
+                moved[row - c.count] = texts;
+            }
+        }
+        model = std::move(moved);
+        const int rows = table.RowCount();
+        if (c.insert) {
+            table.InsertRows(c.row, c.count);
+        } else {
+            table.RemoveRows(c.row, c.count);
+        }
+        EXPECT_EQ(table.RowCount(), rows + (c.insert ? c.count : -c.count));
+        for (int row = 1; row < 3000; ++row) {
+            const auto it = model.find(row);
+            for (int col = 0; col < kPrinterColumnCount; ++col) {
+                ASSERT_EQ(table.Cell(col, row), it == model.end() ? "" : it->second[col])
+                    << "row " << row << ", column " << col;
+            }
+        }
+    }
 }
 
 TEST(PrinterTable, RowsInTheMiddleRefuseBadPlaces) {
