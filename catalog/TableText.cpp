@@ -181,7 +181,12 @@ std::string_view TTextRows::ReadCell() {
         at_ = PlainEnd(text_, start);
         return text_.substr(start, at_ - start);
     }
-    // A quoted cell: find its closing quote, noting whether any quote inside is doubled.
+    // A quoted cell: find its closing quote, noting whether any quote inside is doubled. Over a
+    // whole text these searches look at each byte a few times at most. One that finds its quote
+    // ends within the cell, which then takes everything up to that quote. One that finds none
+    // runs to the end once a text at most: it paired every quote after it, so a later cell's
+    // opening quote is the first of such a pair, and that cell's own search, pairing the same
+    // run of quotes one place later, ends on the run's last quote.
     bool doubled = false;
     std::size_t close = start + 1;
     for (;; ++close) {

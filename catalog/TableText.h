@@ -70,7 +70,8 @@ inline constexpr char kHtmlGenerator[] = "printer-catalog";
 TCellRange PasteText(TPrinterTable& table, int col, int row, std::string_view text,
                      std::size_t memoryLimit = std::numeric_limits<std::size_t>::max());
 
-// Reads tab-separated text, as PasteText describes it, one row at a time and each byte once.
+// Reads tab-separated text, as PasteText describes it, one row at a time, in time linear in
+// the text whatever it holds (each byte looked at a few times at most).
 // The cells are views of the text, or of the reader's own copies for quoted cells it had to
 // change (doubled quotes); they stay valid until the next row is read.
 class TTextRows {

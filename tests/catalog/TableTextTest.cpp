@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <fstream>
 #include <new>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -325,6 +327,42 @@ TEST(TableTextDeathTest, APasteThatRunsOutOfMemoryLeavesTheTableAsItWas) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(PasteUnderAnAddressSpaceLimit(), ::testing::ExitedWithCode(0), "");
 #endif
+}
+
+// A hostile clipboard full of quotes is read in one pass. At 32 MB a reader that searched the
+// rest of the text again for each quote would take hours; CTest's timeout stops it.
+TEST(TableText, QuotesThatNeverCloseAreReadInOnePass) {
+    constexpr std::size_t kSize = std::size_t{32} << 20;
+    std::array<std::string_view, kPrinterColumnCount> cells;
+    {
+        // The first row's quote never closes; every later row begins with a quote whose partner
+        // follows it at once.
+        std::string text = "\"x";
+        while (text.size() < kSize) text += "\n\"\"y";
+        TTextRows reader(text);
+        ASSERT_EQ(reader.Next(cells), 1u);
+        EXPECT_EQ(cells[0], "\"x");
+        std::size_t rows = 1;
+        for (std::size_t count; (count = reader.Next(cells)) != 0; ++rows) {
+            if (count != 1 || cells[0] != "\"\"y") FAIL() << "row " << rows << ": " << cells[0];
+        }
+        EXPECT_EQ(rows, (text.size() - 2) / 4 + 1);
+    }
+    {
+        // Quotes, separators and letters at random: the reader reaches the end.
+        std::minstd_rand random(22);
+        constexpr char kBytes[] = {'"', '"', '"', '\t', '\n', '\r', 'a'};
+        std::string text(kSize, ' ');
+        for (char& c : text) c = kBytes[random() % sizeof kBytes];
+        std::array<std::string_view, 64> wide;
+        TTextRows reader(text);
+        std::size_t read = 0;
+        for (std::size_t count; (count = reader.Next(wide)) != 0;) {
+            ASSERT_LE(count, wide.size());
+            for (std::size_t i = 0; i < count; ++i) read += wide[i].size() + 1;
+        }
+        EXPECT_GT(read, 0u);
+    }
 }
 
 TEST(TableText, EmptyTextPastesNothing) {
