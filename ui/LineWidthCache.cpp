@@ -8,6 +8,9 @@ namespace {
 // of different names costs memory in proportion to one result list at most.
 constexpr qsizetype kMaxEntries = 50000;
 
+// A key's width when its lines are measured one by one.
+constexpr int kOwnWidth = -1;
+
 bool IsDigit(char16_t c) {
     return c >= u'0' && c <= u'9';
 }
@@ -20,39 +23,48 @@ TLineWidthCache::TLineWidthCache(const QFont& font)
 int TLineWidthCache::Width(QStringView line) {
     if (line.isEmpty()) return 0;
 
-    const char16_t* chars = line.utf16();
+    // The key is the line with every digit written as "0"; whether it stands for all the lines
+    // it covers is decided once, when it is first seen, since its digits' neighbours are its own.
     const qsizetype size = line.size();
-    qsizetype digit = 0;
-    while (digit < size && !IsDigit(chars[digit])) ++digit;
+    key_.resize(size);
+    const char16_t* chars = line.utf16();
+    char16_t* out = reinterpret_cast<char16_t*>(key_.data());
+    for (qsizetype i = 0; i < size; ++i) out[i] = IsDigit(chars[i]) ? u'0' : chars[i];
+    const QString key = QString::fromRawData(key_.constData(), size);
 
-    QString rawKey;
-    if (digit == size || !DigitsInterchangeable()) {
-        rawKey = QString::fromRawData(line.data(), size);
-    } else {
-        key_.resize(size);
-        char16_t* out = reinterpret_cast<char16_t*>(key_.data());
-        std::copy(chars, chars + digit, out);
-        for (qsizetype i = digit; i < size;) {
-            if (!IsDigit(chars[i])) {
-                out[i] = chars[i];
-                ++i;
-                continue;
-            }
-            qsizetype end = i;
-            while (end < size && IsDigit(chars[end])) ++end;
-            const bool neutral = (i == 0 || NeutralBesideDigits(chars[i - 1])) &&
-                                 (end == size || NeutralBesideDigits(chars[end]));
-            for (; i < end; ++i) out[i] = neutral ? u'0' : chars[i];
+    auto found = widths_.constFind(key);
+    if (found == widths_.cend()) {
+        if (widths_.size() >= kMaxEntries) {
+            widths_.clear();
+            lineWidths_.clear();
         }
-        rawKey = QString::fromRawData(key_.constData(), size);
+        // A deep copy: the raw key points into the reused buffer.
+        const QString copy(key.constData(), size);
+        found = widths_.insert(copy, Shared(copy) ? metrics_.horizontalAdvance(copy) : kOwnWidth);
     }
+    if (*found != kOwnWidth) return *found;
 
-    if (const auto found = widths_.constFind(rawKey); found != widths_.cend()) return *found;
-    if (widths_.size() >= kMaxEntries) widths_.clear();
-    const int width = metrics_.horizontalAdvance(rawKey);
-    // A deep copy: the raw key points into the caller's text or into the reused buffer.
-    widths_.insert(QString(rawKey.constData(), size), width);
+    // A line whose digits measure differently from "0"s is measured as it is.
+    const QString raw = QString::fromRawData(line.data(), size);
+    if (const auto own = lineWidths_.constFind(raw); own != lineWidths_.cend()) return *own;
+    if (lineWidths_.size() >= kMaxEntries) lineWidths_.clear();
+    const int width = metrics_.horizontalAdvance(raw);
+    lineWidths_.insert(QString(raw.constData(), size), width);
     return width;
+}
+
+bool TLineWidthCache::Shared(QStringView key) {
+    const char16_t* chars = key.utf16();
+    const qsizetype size = key.size();
+    bool digits = false;
+    for (qsizetype i = 0; i < size; ++i) {
+        if (chars[i] != u'0') continue;
+        digits = true;
+        if (i > 0 && chars[i - 1] != u'0' && !NeutralBesideDigits(chars[i - 1])) return false;
+        if (i + 1 < size && chars[i + 1] != u'0' && !NeutralBesideDigits(chars[i + 1]))
+            return false;
+    }
+    return !digits || DigitsInterchangeable();
 }
 
 bool TLineWidthCache::DigitsInterchangeable() {

@@ -25,13 +25,18 @@ private:
     // Where every digit has one advance and no digit pair is kerned, a line measures the same
     // with each digit written as "0", so lines that differ only in their numbers share an entry.
     bool DigitsInterchangeable();
+    // Whether every line that `key` (digits written as "0") stands for measures as `key` does.
+    bool Shared(QStringView key);
     // Whether `neighbour` beside any digit measures as it does beside "0".
     bool NeutralBesideDigits(char16_t neighbour);
     qreal Advance(const QString& text) const;
 
     QFont font_;
     QFontMetrics metrics_;
+    // By key: the width, or kOwnWidth where the key's lines are measured one by one, in
+    // lineWidths_.
     QHash<QString, int> widths_;
+    QHash<QString, int> lineWidths_;
     QString key_;
     std::vector<TDigitContext> digitContext_;
     int digitsInterchangeable_ = -1;
