@@ -152,6 +152,13 @@ TErrorBox::TErrorBox(const QString& title, const QString& message, QWidget* owne
     text_ = new TErrorText(this);
     buttons_ = new QDialogButtonBox(QDialogButtonBox::Ok, this);
     connect(buttons_, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    // The box itself has the focus as it comes up, not its button. Orca says «Содержимое
+    // вставлено из буфера обмена» when the focus moves to anything but a window right after
+    // Ctrl+V, and a refused paste is what often brings the box up. The button is the box's
+    // default, so Enter presses it from here; Space does too (keyPressEvent), and Tab reaches it.
+    setFocusPolicy(Qt::StrongFocus);
+    buttons_->button(QDialogButtonBox::Ok)->setDefault(true);
+    setFocus();
 
     auto* layout = new QGridLayout(this);
     // Spacings of its own, so that the text's room below is what the box leaves it.
@@ -204,6 +211,10 @@ void TErrorBox::keyPressEvent(QKeyEvent* event) {
         const QString rule = QStringLiteral("---------------------------\n");
         QGuiApplication::clipboard()->setText(rule + windowTitle() + u'\n' + rule + Text() + u'\n' +
                                               rule + ButtonText() + u'\n' + rule);
+        return;
+    }
+    if (event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier && hasFocus()) {
+        accept();
         return;
     }
     QDialog::keyPressEvent(event);

@@ -1,8 +1,10 @@
 // The error box: a modal box over a window with the stop icon, a message and one OK button, the
 // whole of it, frame included, within the available area of that window's screen at the
 // screen's scale. Its lines break as a wrapped label's do, and inside a word only where the word
-// is wider than a line; a message too long for the screen is shortened to both its ends. Enter,
-// Escape and the close button close it; Ctrl+C copies what it says, as a message box does.
+// is wider than a line; a message too long for the screen is shortened to both its ends. It
+// comes up with the focus on itself, a window to a screen reader, rather than on its button.
+// Enter, Space, Escape and the close button close it; Ctrl+C copies what it says, as a message
+// box does.
 //
 // It shows the text it is given, as plain text. What the message says, when the box comes up
 // and where the focus goes afterwards are the application object's (ui/Application.h).

@@ -25,19 +25,33 @@ class Listener:
         session.start_buses()
         self.speech = screen_reader.start_orca(session, settings)
 
-    def step(self, what, keys, expected=(), typed=None, notified=None):
+    def step(self, what, keys, expected=(), typed=None, notified=None, unsaid=(), held=None):
         """Presses `keys` (or types `typed`) and checks that `expected` is said, and then, with
-        `notified`, that it is said as a notification and flashed on the braille display."""
+        `notified`, that it is said as a notification and flashed on the braille display; none
+        of `unsaid` may be said meanwhile, nor in the second after it. A `held` key is pressed
+        before `keys` and let go only once all that is heard, as a user slow to let go does."""
         if typed is not None:
             self.session.run(["xdotool", "type", "--delay", "60", typed])
-        for key in keys:
-            self.session.run(["xdotool", "key", key])
+        if held is not None:
+            self.session.run(["xdotool", "keydown", held])
+        try:
+            for key in keys:
+                self.session.run(["xdotool", "key", key])
+            heard = self._heard(what, expected, notified, unsaid)
+        finally:
+            if held is not None:
+                self.session.run(["xdotool", "keyup", held])
+        print(f"{what}: {' | '.join(heard)}", flush=True)
+        return heard
+
+    def _heard(self, what, expected, notified, unsaid):
         if notified is not None:
             expected = [*expected, "уведомление", notified]
-        heard = self.speech.heard(expected)
+        heard = self.speech.heard(expected, quiet=1.0 if unsaid else 0.5)
+        for text in unsaid:
+            assert not any(text in line for line in heard), f"{what}: {text!r} said: {heard}"
         if notified is not None:
             self.speech.shown_in_braille(notified)
-        print(f"{what}: {' | '.join(heard)}", flush=True)
         return heard
 
 
@@ -91,12 +105,13 @@ def main(executable):
         step("flat review: the empty line", ["KP_Page_Up"], ["пустое"])
         step("flat review: the next line", ["KP_Page_Up"], ["2) Принтер RICOH SP 100"])
 
-        # A wrong maximum price: the error box, an alert, read whole; Enter closes it.
+        # A wrong maximum price: the error box, an alert, read whole; the box itself has the
+        # focus, Tab goes to its button, and Enter closes it.
         step("back to the price", ["shift+Tab"], ["6000", "цена:"])
         step("type a wrong price", [], ["м", "о"], typed="много")
         step("Tab", ["Tab"], ["Найти нажимаемая кнопка"])
-        step("search", ["space"], [BOX_TITLE, "'много' is not a valid integer value.",
-                                    "OK нажимаемая кнопка"])
+        step("search", ["space"], ["тревога", BOX_TITLE, "'много' is not a valid integer value."])
+        step("Tab to the box's button", ["Tab"], ["OK нажимаемая кнопка"])
         step("close the error box", ["Return"], [MAIN_TITLE, "Найти нажимаемая кнопка"])
 
         # Paste and cut in the table: the pasted block adds a row.
@@ -113,8 +128,18 @@ def main(executable):
         step("insert a row", ["ctrl+plus"], notified="Вставлено строк: 1. Строк: 4")
         step("delete it", ["ctrl+minus"], notified="Удалено строк: 1. Строк: 3")
         step("select all", ["ctrl+a"], notified="Выделено 3 × 6")
-        # A word in row 2's quantity: the next search stops there and makes it the current cell.
+        step("copy all", ["ctrl+c"], notified="Скопировано строк: 3")
+        # The six columns pasted into the last one: refused, and told as a refusal, without
+        # Orca's own word that the clipboard was pasted, which it says when the focus moves to
+        # anything but a window while the last key is still Ctrl+V.
         step("End", ["End"], ["количество заголовок столбца", "1"])
+        step("paste too wide a block", ["v"], held="ctrl",
+             expected=[BOX_TITLE, "Вставляемый блок шире таблицы", "Ничего не вставлено."],
+             unsaid=["вставлено из буфера обмена"])
+        step("close the error box", ["Return"], [MAIN_TITLE, "таблица с 3 строками 6 столбцов",
+                                                 "Принтер RICOH SP 100"],
+             unsaid=["вставлено из буфера обмена"])
+        # A word in row 2's quantity: the next search stops there and makes it the current cell.
         step("type a word", ["Return"], ["много"], typed="много")
         step("F6 to the search panel", ["F6"], ["тип: текст"])
         step("Tab", ["Tab"], ["цена: текст"])

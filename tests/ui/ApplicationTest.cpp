@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QIcon>
 #include <QImage>
 #include <QLineEdit>
@@ -22,6 +23,7 @@
 #include "catalog/Exceptions.h"
 #include "tests/ui/ErrorBoxWatcher.h"
 #include "tests/ui/UserInput.h"
+#include "ui/ErrorBox.h"
 
 namespace {
 
@@ -129,6 +131,43 @@ TEST(ErrorBox, IsAModalStopBoxWithTheTitleAndOneOkButton) {
     EXPECT_TRUE(box.stopIcon);
     EXPECT_EQ(box.buttons, QStringList{QStringLiteral("OK")});
     EXPECT_TRUE(box.modal);
+}
+
+// The box comes up with the focus on itself, a window to a screen reader, not on its button;
+// the keys still work as on the button: Enter, Space and Escape close it, Ctrl+C copies it, and
+// Tab reaches the button.
+TEST(ErrorBox, HasTheFocusItselfAndAnswersTheButtonsKeys) {
+    QWidget owner;
+    owner.show();
+    const struct {
+        int line;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        bool closes;
+    } cases[] = {
+        {__LINE__, Qt::Key_Return, Qt::NoModifier, true},
+        {__LINE__, Qt::Key_Enter, Qt::KeypadModifier, true},
+        {__LINE__, Qt::Key_Space, Qt::NoModifier, true},
+        {__LINE__, Qt::Key_Escape, Qt::NoModifier, true},
+        {__LINE__, Qt::Key_C, Qt::ControlModifier, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        TErrorBox box(QStringLiteral("Title"), QStringLiteral("Message."), &owner);
+        box.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&box));
+        EXPECT_EQ(QApplication::focusWidget(), &box);
+        QTest::keyClick(&box, c.key, c.modifiers);
+        EXPECT_EQ(box.isVisible(), !c.closes);
+        if (c.closes) continue;
+        EXPECT_TRUE(QApplication::clipboard()->text().contains(QStringLiteral("Message.")));
+        QTest::keyClick(&box, Qt::Key_Tab);
+        auto* const button = qobject_cast<QPushButton*>(QApplication::focusWidget());
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->text(), box.ButtonText());
+        QTest::keyClick(button, Qt::Key_Space);
+        EXPECT_FALSE(box.isVisible());
+    }
 }
 
 // The main window and, shown after it, another window; the box belongs to the main window
