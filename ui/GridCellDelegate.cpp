@@ -1,7 +1,5 @@
 #include "ui/GridCellDelegate.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
@@ -9,6 +7,7 @@
 
 #include "ui/Application.h"
 #include "ui/Edit.h"
+#include "ui/GridClipboard.h"
 #include "ui/GridLines.h"
 #include "ui/VisiblePrefix.h"
 
@@ -22,13 +21,6 @@ bool JustOpened(const QWidget* editor) {
     const auto* lineEdit = qobject_cast<const QLineEdit*>(editor);
     return lineEdit && !lineEdit->isModified() &&
            (lineEdit->text().isEmpty() || lineEdit->selectedText() == lineEdit->text());
-}
-
-// Whether the clipboard holds cells rather than a text for one line: a tab or a line break, as
-// spreadsheets end even a lone cell.
-bool ClipboardHoldsBlock() {
-    const QString text = QGuiApplication::clipboard()->text();
-    return text.contains(u'\t') || text.contains(u'\n') || text.contains(u'\r');
 }
 
 }  // namespace
@@ -119,7 +111,8 @@ bool TGridCellDelegate::eventFilter(QObject* object, QEvent* event) {
         auto* editor = qobject_cast<QWidget*>(object);
         if (editor && event->type() == QEvent::KeyPress) {
             auto* key = static_cast<QKeyEvent*>(event);
-            if (key->matches(QKeySequence::Paste) && JustOpened(editor) && ClipboardHoldsBlock()) {
+            if (key->matches(QKeySequence::Paste) && JustOpened(editor) &&
+                TGridClipboard::HoldsCells()) {
                 emit closeEditor(editor, QAbstractItemDelegate::NoHint);
                 emit BlockPasted();
                 return true;

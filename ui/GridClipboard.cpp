@@ -63,6 +63,14 @@ std::size_t PasteMemoryLimit() {
 
 }  // namespace
 
+bool TGridClipboard::HoldsCells() {
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    if (!data) return false;
+    if (HoldsOthersHtmlTable(*data)) return true;
+    const QString text = data->text();
+    return text.contains(u'\t') || text.contains(u'\n') || text.contains(u'\r');
+}
+
 TGridClipboard::TGridClipboard(TStringGrid& grid) : QObject(&grid), grid_(grid) {}
 
 bool TGridClipboard::KeyPress(QKeyEvent* event) {

@@ -31,6 +31,10 @@ public:
     // rectangle, or the current cell when nothing is selected.
     TCellRange Cells() const;
 
+    // Whether the clipboard holds cells rather than a text for one line: another program's HTML
+    // table, or text with a tab or a line break, as spreadsheets end even a lone cell.
+    static bool HoldsCells();
+
 signals:
     // What a key did, for a screen reader to announce; the cells as the table numbers them.
     void Copied(const TCellRange& cells);

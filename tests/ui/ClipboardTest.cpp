@@ -310,6 +310,19 @@ TEST_F(ClipboardTest, ABlockPastedIntoAJustOpenedEditorGoesIntoTheCells) {
     EXPECT_EQ(Table().Cell(kTypeCol, 1), "b");
     EXPECT_EQ(Table().Cell(kMakerCol, 2), "c");
     EXPECT_EQ(Table().Cell(kTypeCol, 2), "d");
+
+    // An HTML table with no plain text beside it (as `xclip -t text/html` offers one) is cells
+    // too: the editor's own paste of it would find no text and only empty its cell.
+    auto* html = new QMimeData;
+    html->setHtml(QStringLiteral("<table><tr><td>e</td><td>f</td></tr></table>"));
+    QGuiApplication::clipboard()->setMimeData(html);
+    GoTo(1, kSpeedCol);
+    Press(Qt::Key_F2);
+    ASSERT_TRUE(EditorOpen(*form.StringGrid1));
+    Press(Qt::Key_V, Qt::ControlModifier);
+    ExpectNoEditor();
+    EXPECT_EQ(Table().Cell(kSpeedCol, 1), "e");
+    EXPECT_EQ(Table().Cell(kSpeedCol + 1, 1), "f");
 }
 
 TEST_F(ClipboardTest, APasteIsSelectedAndToldOnce) {
