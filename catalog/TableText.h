@@ -86,6 +86,8 @@ public:
 private:
     std::string& Copy();
     std::string_view ReadCell();
+    // A cell that begins with a double quote at `start`.
+    std::string_view ReadQuotedCell(std::size_t start);
 
     std::string_view text_;
     std::size_t at_ = 0;
