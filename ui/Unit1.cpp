@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFocusEvent>
+#include <QFont>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QItemSelectionModel>
@@ -46,21 +47,26 @@ constexpr QPoint kDesignedPosition(192, 125);
 // The text height that the form was designed at.
 constexpr int kDesignedTextHeight = 13;
 
-// The form's font asks for the width of "DejaVu Sans Condensed", semi-condensed. Where that face
-// is installed (Debian's fonts-dejavu-extra) it is the one chosen, as without the request; where
-// it is not, Qt narrows the plain "DejaVu Sans" to that width, which is 10 % wider otherwise
-// and cuts texts off at their designed sizes. The controls' own fonts inherit the width.
-void NarrowWindowFont(QWidget& window) {
-    QFont font = window.font();
+// The form's font: "MS Sans Serif" at 8 points, asking for the width of "DejaVu Sans Condensed",
+// semi-condensed. Where that face is installed (Debian's fonts-dejavu-extra) it is the one chosen,
+// as without the request; where it is not, Qt narrows the plain "DejaVu Sans" to that width, which
+// is 10 % wider otherwise and cuts texts off at their designed sizes. The controls' own fonts
+// inherit it. It is set here rather than in Unit1.ui, whose fonts have no width, so that it is in
+// place before setupUi makes the controls: narrowed afterwards, every control had loaded and
+// measured the wider font first (2 M instructions at start-up).
+QFont FormFont() {
+    QFont font;
+    font.setFamilies({QStringLiteral("MS Sans Serif")});
+    font.setPointSize(8);
     font.setStretch(QFont::SemiCondensed);
-    window.setFont(font);
+    return font;
 }
 
 }  // namespace
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent) {
+    setFont(FormFont());
     setupUi(this);
-    NarrowWindowFont(*this);
     // The controls stand on a client area of their designed extent, which scrolls when the window
     // is smaller and stays at the top left when it is larger.
     scroller_ = new QScrollArea(this);
