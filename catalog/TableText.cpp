@@ -12,10 +12,6 @@
 
 #include "catalog/PrinterRow.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace {
 
 void CheckColumns(const TCellRange& cells) {
@@ -95,28 +91,12 @@ bool EndsCell(char c) {
     return c == '\t' || c == '\n' || c == '\r';
 }
 
-// The first tab or line break at or after `from`, or the text's end. Sixteen bytes at a time
-// where the processor has SSE2 (every x86-64 one), eight elsewhere: a word with no byte below
-// 14 holds neither.
+// The first tab or line break at or after `from`, or the text's end, eight bytes at a time: a
+// word with no byte below 14 holds neither.
 std::size_t PlainEnd(std::string_view text, std::size_t from) {
     const char* const begin = text.data();
     const char* const end = begin + text.size();
     const char* p = begin + from;
-#if defined(__SSE2__)
-    const __m128i tab = _mm_set1_epi8('\t');
-    const __m128i lineFeed = _mm_set1_epi8('\n');
-    const __m128i carriageReturn = _mm_set1_epi8('\r');
-    while (end - p >= 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const __m128i found =
-            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, tab), _mm_cmpeq_epi8(bytes, lineFeed)),
-                         _mm_cmpeq_epi8(bytes, carriageReturn));
-        if (const int mask = _mm_movemask_epi8(found); mask != 0)
-            return static_cast<std::size_t>(p - begin) +
-                   std::countr_zero(static_cast<unsigned>(mask));
-        p += 16;
-    }
-#else
     if constexpr (std::endian::native == std::endian::little) {
         constexpr std::uint64_t kOnes = 0x0101010101010101u;
         while (end - p >= 8) {
@@ -133,7 +113,6 @@ std::size_t PlainEnd(std::string_view text, std::size_t from) {
             ++p;
         }
     }
-#endif
     while (p < end && !EndsCell(*p)) ++p;
     return static_cast<std::size_t>(p - begin);
 }
