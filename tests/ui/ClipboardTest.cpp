@@ -20,6 +20,7 @@
 #include "catalog/TableText.h"
 #include "tests/ui/ErrorBoxWatcher.h"
 #include "tests/ui/FormDriver.h"
+#include "ui/HtmlTable.h"
 
 namespace {
 
@@ -273,6 +274,38 @@ TEST_F(ClipboardTest, AnotherProgramsHtmlTablePastesItsCellsExactly) {
     QGuiApplication::clipboard()->setMimeData(ours);
     Press(Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(Table().Cell(kMakerCol, 1), "  kept  ");
+}
+
+// A cell's spaces: LibreOffice Calc writes each cell verbatim inside its <td> (this is its
+// `soffice --convert-to html` of a row, trimmed), so its spaces and tab are the cell's; a word
+// processor indents its cells' markup, Writer too, and that whitespace folds away.
+TEST(HtmlTable, KeepsCalcsSpacesAndFoldsAWordProcessorsIndents) {
+    const QString calc = QStringLiteral(
+        "<!DOCTYPE html>\n<html>\n<head>\n\t\n\t<meta http-equiv=\"content-type\" "
+        "content=\"text/html; charset=utf-8\"/>\n\t<title></title>\n\t<meta name=\"generator\" "
+        "content=\"LibreOffice 7.4.7.2 (Linux)\"/>\n</head>\n\n<body>\n"
+        "<table cellspacing=\"0\" border=\"0\">\n\t<colgroup width=\"49\"></colgroup>\n\t<tr>\n"
+        "\t\t<td height=\"17\" align=\"left\">  lead</td>\n"
+        "\t\t<td align=\"left\">a\tb</td>\n"
+        "\t\t<td align=\"left\">line1<br>line2</td>\n"
+        "\t\t<td align=\"left\">&quot;abc&quot;</td>\n"
+        "\t\t<td align=\"left\" sdnum=\"1033;0;@\">007</td>\n"
+        "\t</tr>\n</table>\n</body>\n\n</html>\n");
+    const std::vector<std::vector<std::string>> calcCells = {
+        {"  lead", "a\tb", "line1\nline2", "\"abc\"", "007"}};
+    EXPECT_EQ(HtmlTableCells(calc), calcCells);
+
+    const std::vector<std::vector<std::string>> folded = {{"one", "two words"}};
+    const QString wordProcessor = QStringLiteral(
+        "<html><body><table>\n\t<tr>\n\t<td>\n\t\t<p>one</p>\n\t</td>\n"
+        "\t<td>\n\t\t<p>two \t words</p>\n\t</td>\n\t</tr>\n</table></body></html>");
+    EXPECT_EQ(HtmlTableCells(wordProcessor), folded);
+    // LibreOffice Writer names the same generator as Calc but writes its cells as paragraphs.
+    const QString writer = QStringLiteral(
+        "<html><head><meta name=\"generator\" content=\"LibreOffice 7.4.7.2 (Linux)\"/></head>"
+        "<body><table>\n\t<tr valign=\"top\">\n\t\t<td width=\"50%\"><p>one</p>\n\t\t</td>\n"
+        "\t\t<td width=\"50%\"><p>two \t words</p>\n\t\t</td>\n\t</tr>\n</table></body></html>");
+    EXPECT_EQ(HtmlTableCells(writer), folded);
 }
 
 TEST_F(ClipboardTest, KeysInTheEditorStayTheEditors) {
