@@ -17,6 +17,7 @@
 
 #include "bench/ClipboardRuns.h"
 #include "bench/SqliteConnection.h"
+#include "bench/SqlitePrinterSchema.h"
 #include "bench/TableGenerator.h"
 #include "bench/TimedRuns.h"
 #include "catalog/PrinterColumn.h"
@@ -40,13 +41,7 @@ public:
         db_.Execute("BEGIN");
         for (int row = 1; row <= rows; ++row) {
             const TPrinter printer = generator.Row(row);
-            sqlite3_bind_int(insert, 1, row);
-            BindText(insert, 2, printer.Name);
-            BindText(insert, 3, printer.Manufacturer);
-            BindText(insert, 4, printer.PrinterType);
-            sqlite3_bind_int(insert, 5, printer.Speed);
-            sqlite3_bind_int(insert, 6, printer.Price);
-            sqlite3_bind_int(insert, 7, printer.Quantity);
+            BindPrinter(insert, row, printer);
             if (sqlite3_step(insert) != SQLITE_DONE) db_.Fail("insert");
             sqlite3_reset(insert);
         }

@@ -33,13 +33,7 @@ TSqlitePrinterDb::TSqlitePrinterDb(const TTableGenerator& generator, int rows) {
 void TSqlitePrinterDb::Insert(int row, const TPrinter& printer) {
     // Bound with SQLITE_STATIC: the printer outlives the step that copies its texts.
     sqlite3_reset(insert_);
-    sqlite3_bind_int64(insert_, 1, row);
-    BindText(insert_, 2, printer.Name);
-    BindText(insert_, 3, printer.Manufacturer);
-    BindText(insert_, 4, printer.PrinterType);
-    sqlite3_bind_int(insert_, 5, printer.Speed);
-    sqlite3_bind_int(insert_, 6, printer.Price);
-    sqlite3_bind_int(insert_, 7, printer.Quantity);
+    BindPrinter(insert_, row, printer);
     if (sqlite3_step(insert_) != SQLITE_DONE) db_.Fail("insert");
 }
 
