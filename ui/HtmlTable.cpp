@@ -53,8 +53,7 @@ bool WrittenByCalc(const QString& html) {
 std::optional<std::vector<std::vector<std::string>>> HtmlTableCells(const QString& html) {
     QTextDocument document;
     const bool verbatim = WrittenByCalc(html);
-    if (verbatim)
-        document.setDefaultStyleSheet(QStringLiteral("td, th { white-space: pre-wrap }"));
+    if (verbatim) document.setDefaultStyleSheet(QStringLiteral("td, th { white-space: pre-wrap }"));
     document.setHtml(html);
     const QTextTable* table = FirstTable(document.rootFrame());
     if (!table) return std::nullopt;
