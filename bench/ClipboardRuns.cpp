@@ -38,6 +38,17 @@ void Mismatch(int rows, const char* what) {
     std::exit(EXIT_FAILURE);
 }
 
+namespace {
+
+// A fresh database holding `text`: the set-up of the timings that start from a loaded table.
+std::unique_ptr<TSqliteTextTable> LoadedSqlite(std::string_view text) {
+    auto db = std::make_unique<TSqliteTextTable>();
+    db->Load(text);
+    return db;
+}
+
+}  // namespace
+
 double SqliteLoadSeconds(std::string_view text, int repetitions) {
     std::unique_ptr<TSqliteTextTable> db;
     return MedianSeconds(
@@ -48,12 +59,7 @@ double SqliteLoadSeconds(std::string_view text, int repetitions) {
 double SqliteDeleteSeconds(std::string_view text, int rows, int repetitions) {
     std::unique_ptr<TSqliteTextTable> db;
     return MedianSeconds(
-        repetitions,
-        [&] {
-            db = std::make_unique<TSqliteTextTable>();
-            db->Load(text);
-        },
-        [&] { db->Delete(1, rows); },
+        repetitions, [&] { db = LoadedSqlite(text); }, [&] { db->Delete(1, rows); },
         [&] {
             if (!db->Select(1, rows).empty()) Mismatch(rows, "SQLite kept deleted rows");
             db.reset();
@@ -65,8 +71,7 @@ double SqliteReloadSeconds(std::string_view text, int rows, int repetitions) {
     return MedianSeconds(
         repetitions,
         [&] {
-            db = std::make_unique<TSqliteTextTable>();
-            db->Load(text);
+            db = LoadedSqlite(text);
             db->Delete(1, rows);
         },
         [&] { db->Load(text); }, [&] { db.reset(); });
