@@ -57,7 +57,8 @@ void Repaint() {
 struct TWindow {
     TForm1 form;
     TForm1 small;
-    QString result;
+    // The last search's text, as the search writes it and as Button3Click shows it.
+    std::string result;
     std::unique_ptr<TSqlitePrinterDb> db;
     std::string resultFile;
 };
@@ -116,11 +117,16 @@ void BM_SqliteToFile(benchmark::State& state) {
     }
 }
 
+// The label given the search's text as Button3Click gives it; the copy it takes over is made
+// outside the timing, as the search writes the text anyway.
 void BM_Label5SetText(benchmark::State& state) {
     TLabel& label = *window->form.Label5;
     for (auto _ : state) {
+        state.PauseTiming();
+        std::string text = window->result;
+        state.ResumeTiming();
         label.setText(QString());
-        label.setText(window->result);
+        label.SetUtf8Text(std::move(text));
         Repaint();
     }
 }
@@ -128,17 +134,21 @@ void BM_Label5SetText(benchmark::State& state) {
 // A label that has measured nothing yet: no line widths remembered.
 void BM_FreshTLabelSetText(benchmark::State& state) {
     for (auto _ : state) {
+        state.PauseTiming();
+        std::string text = window->result;
+        state.ResumeTiming();
         TLabel label(window->form.Panel1);
-        label.setText(window->result);
+        label.SetUtf8Text(std::move(text));
         benchmark::DoNotOptimize(label.width());
     }
 }
 
 void BM_QLabelSetTextAdjustSize(benchmark::State& state) {
+    const QString text = QString::fromStdString(window->result);
     for (auto _ : state) {
         QLabel label(window->form.Panel1);
         label.setTextFormat(Qt::PlainText);
-        label.setText(window->result);
+        label.setText(text);
         label.adjustSize();
         benchmark::DoNotOptimize(label.width());
     }
@@ -169,7 +179,8 @@ int main(int argc, char** argv) {
     if (!QTest::qWaitForWindowExposed(&built.form)) return EXIT_FAILURE;
     if (!QTest::qWaitForWindowExposed(&built.small)) return EXIT_FAILURE;
     built.form.Button3Click();
-    built.result = built.form.Label5->text();
+    built.result = FindPrinters(built.form.StringGrid1->Table(), kType,
+                                built.form.Edit2->text().toStdString());
     built.db = std::make_unique<TSqlitePrinterDb>(generator, kRows);
     built.resultFile =
         QDir::temp().filePath(QStringLiteral("window_bench_result.txt")).toStdString();

@@ -50,16 +50,18 @@ public:
     QRect characterRect(int offset) const override {
         return TApplication::Guard(QRect(), [&] {
             const TLabel& label = Label();
-            if (offset < 0 || offset >= label.text().size()) return QRect();
+            const QString all = label.text();
+            if (offset < 0 || offset >= all.size()) return QRect();
             const int line = LineOf(offset);
-            const QStringView text = label.Line(line);
-            const qsizetype column = offset - (text.data() - label.text().constData());
+            const qsizetype start = label.LineStartInText(line);
+            const qsizetype column = offset - start;
             // A line of megabytes is measured no further than a screen's width of characters.
             constexpr qsizetype kLongestMeasured = 2000;
             if (column > kLongestMeasured) return QRect();
+            const QStringView text = QStringView(all).sliced(start);
             const QFontMetrics metrics = label.fontMetrics();
             const int x = metrics.horizontalAdvance(text.first(column).toString());
-            const int width = column < text.size()
+            const int width = all[offset] != u'\r'
                                   ? metrics.horizontalAdvance(text.sliced(column, 1).toString())
                                   : 0;
             const QPoint topLeft = label.mapToGlobal(QPoint(x, line * metrics.height()));
@@ -97,12 +99,11 @@ private:
     // The line that holds `offset`: the last one that starts at or before it.
     int LineOf(int offset) const {
         const TLabel& label = Label();
-        const QChar* begin = label.text().constData();
         int low = 0;
         int high = label.LineCount() - 1;
         while (low < high) {
             const int middle = (low + high + 1) / 2;
-            if (label.Line(middle).data() - begin <= offset) {
+            if (label.LineStartInText(middle) <= offset) {
                 low = middle;
             } else {
                 high = middle - 1;

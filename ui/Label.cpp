@@ -28,10 +28,30 @@ TLabel::TLabel(QWidget* parent)
 
 TLabel::~TLabel() = default;
 
+QString TLabel::text() const {
+    if (!utf16_) utf16_ = QString::fromStdString(text_);
+    return *utf16_;
+}
+
 void TLabel::setText(const QString& text) {
+    std::string utf8 = text.toStdString();
+    // Text that UTF-8 cannot hold as it is (a lone surrogate) is kept as it was given.
+    if (utf8 == text_ && text == this->text()) return;
+    text_ = std::move(utf8);
+    utf16_ = text;
+    TextChanged();
+}
+
+void TLabel::SetUtf8Text(std::string text) {
     if (text == text_) return;
-    text_ = text;
-    copyAction_->setEnabled(!text_.isEmpty());
+    text_ = std::move(text);
+    utf16_.reset();
+    TextChanged();
+}
+
+void TLabel::TextChanged() {
+    utf16LineStarts_.clear();
+    copyAction_->setEnabled(!text_.empty());
     SplitLines();
     FitText();
     update();
@@ -42,16 +62,34 @@ void TLabel::setText(const QString& text) {
     }
 }
 
-QStringView TLabel::Line(int index) const {
-    const qsizetype start = lineStarts_[static_cast<std::size_t>(index)];
-    const qsizetype end = static_cast<std::size_t>(index) + 1 < lineStarts_.size()
-                              ? lineStarts_[static_cast<std::size_t>(index) + 1] - 1
-                              : textEnd_;
-    return QStringView(text_).sliced(start, end - start);
+std::string_view TLabel::Utf8Line(int index) const {
+    const auto line = static_cast<std::size_t>(index);
+    const std::size_t start = lineStarts_[line];
+    const std::size_t end = line + 1 < lineStarts_.size() ? lineStarts_[line + 1] - 1 : textEnd_;
+    return std::string_view(text_).substr(start, end - start);
+}
+
+QString TLabel::Line(int index) const {
+    const std::string_view line = Utf8Line(index);
+    return QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()));
+}
+
+qsizetype TLabel::LineStartInText(int index) const {
+    const QString all = text();
+    if (utf16LineStarts_.empty()) {
+        // A carriage return is one code unit in UTF-8 and in UTF-16 alike: the same lines.
+        utf16LineStarts_.push_back(0);
+        for (qsizetype cr = all.indexOf(u'\r');
+             cr >= 0 && utf16LineStarts_.size() < lineStarts_.size();
+             cr = all.indexOf(u'\r', cr + 1))
+            utf16LineStarts_.push_back(cr + 1);
+    }
+    const auto line = static_cast<std::size_t>(index);
+    return line < utf16LineStarts_.size() ? utf16LineStarts_[line] : all.size();
 }
 
 void TLabel::CopyText() const {
-    QString text = text_;
+    QString text = this->text();
     QGuiApplication::clipboard()->setText(text.replace(u'\r', u'\n'));
 }
 
@@ -62,9 +100,8 @@ QSize TLabel::sizeHint() const {
 void TLabel::SplitLines() {
     lineStarts_.clear();
     lineStarts_.push_back(0);
-    for (qsizetype cr = text_.indexOf(u'\r'); cr >= 0; cr = text_.indexOf(u'\r', cr + 1)) {
+    for (std::size_t cr = text_.find('\r'); cr != std::string::npos; cr = text_.find('\r', cr + 1))
         lineStarts_.push_back(cr + 1);
-    }
     textEnd_ = text_.size();
     if (lineStarts_.size() > 1 && lineStarts_.back() == text_.size()) {
         lineStarts_.pop_back();
@@ -75,11 +112,11 @@ void TLabel::SplitLines() {
 void TLabel::FitText() {
     if (!widths_) widths_ = std::make_unique<TLineWidthCache>(font());
     int width = 0;
-    if (text_.isEmpty()) {
+    if (text_.empty()) {
         // The empty text is measured as one space, so the empty label keeps one line's height.
-        width = widths_->Width(u" ");
+        width = widths_->Width(" ");
     } else {
-        for (int i = 0; i < LineCount(); ++i) width = std::max(width, widths_->Width(Line(i)));
+        for (int i = 0; i < LineCount(); ++i) width = std::max(width, widths_->Width(Utf8Line(i)));
     }
     const qint64 height = qint64{fontMetrics().height()} * LineCount();
     textSize_ = QSize(std::min(width, QWIDGETSIZE_MAX),
@@ -109,7 +146,8 @@ void TLabel::paintEvent(QPaintEvent* event) {
         // laid out.
         const int reach = exposed.right() + 1;
         for (int i = first; i <= last; ++i) {
-            const QStringView line = VisiblePrefix(Line(i), fontMetrics(), reach);
+            const QString whole = Line(i);
+            const QStringView line = VisiblePrefix(whole, fontMetrics(), reach);
             if (line.isEmpty()) continue;
             painter.drawText(QPoint(0, i * lineHeight + ascent),
                              QString::fromRawData(line.data(), line.size()));

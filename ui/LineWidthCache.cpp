@@ -11,8 +11,8 @@ constexpr qsizetype kMaxEntries = 50000;
 // A key's width when its lines are measured one by one.
 constexpr int kOwnWidth = -1;
 
-bool IsDigit(char16_t c) {
-    return c >= u'0' && c <= u'9';
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
 }
 
 }  // namespace
@@ -20,36 +20,36 @@ bool IsDigit(char16_t c) {
 TLineWidthCache::TLineWidthCache(const QFont& font)
     : font_(font), metrics_(font), digitContext_(0x10000, TDigitContext::Unknown) {}
 
-int TLineWidthCache::Width(QStringView line) {
-    if (line.isEmpty()) return 0;
+int TLineWidthCache::Width(std::string_view line) {
+    if (line.empty()) return 0;
 
     // The key is the line with every digit written as "0"; whether it stands for all the lines
     // it covers is decided once, when it is first seen, since its digits' neighbours are its own.
-    const qsizetype size = line.size();
+    // A digit is one byte in UTF-8, and no byte of another character looks like one.
+    const auto size = static_cast<qsizetype>(line.size());
     key_.resize(size);
-    const char16_t* chars = line.utf16();
-    char16_t* out = reinterpret_cast<char16_t*>(key_.data());
-    for (qsizetype i = 0; i < size; ++i) out[i] = IsDigit(chars[i]) ? u'0' : chars[i];
-    const QString key = QString::fromRawData(key_.constData(), size);
+    char* out = key_.data();
+    for (qsizetype i = 0; i < size; ++i) out[i] = IsDigit(line[i]) ? '0' : line[i];
 
-    auto found = widths_.constFind(key);
+    auto found = widths_.constFind(key_);
     if (found == widths_.cend()) {
         if (widths_.size() >= kMaxEntries) {
             widths_.clear();
             lineWidths_.clear();
         }
-        // A deep copy: the raw key points into the reused buffer.
-        const QString copy(key.constData(), size);
-        found = widths_.insert(copy, Shared(copy) ? metrics_.horizontalAdvance(copy) : kOwnWidth);
+        const QString key = QString::fromUtf8(key_);
+        // A deep copy: key_ is reused for the next line.
+        found = widths_.insert(QByteArray(key_.constData(), size),
+                               Shared(key) ? metrics_.horizontalAdvance(key) : kOwnWidth);
     }
     if (*found != kOwnWidth) return *found;
 
     // A line whose digits measure differently from "0"s is measured as it is.
-    const QString raw = QString::fromRawData(line.data(), size);
+    const QByteArray raw = QByteArray::fromRawData(line.data(), size);
     if (const auto own = lineWidths_.constFind(raw); own != lineWidths_.cend()) return *own;
     if (lineWidths_.size() >= kMaxEntries) lineWidths_.clear();
-    const int width = metrics_.horizontalAdvance(raw);
-    lineWidths_.insert(QString(raw.constData(), size), width);
+    const int width = metrics_.horizontalAdvance(QString::fromUtf8(raw));
+    lineWidths_.insert(QByteArray(raw.constData(), size), width);
     return width;
 }
 

@@ -149,10 +149,10 @@ void TForm1::Button2Click() {
 
 void TForm1::Button3Click() {
     Label5->setText(QString());
-    Label5->setText(Search(Edit1->text(), Edit2->text()));
+    Label5->SetUtf8Text(Search(Edit1->text(), Edit2->text()));
 }
 
-QString TForm1::Search(const QString& type, const QString& maxPrice) {
+std::string TForm1::Search(const QString& type, const QString& maxPrice) {
     found_.clear();
     copyFoundAsTable_->setEnabled(false);
     try {
@@ -163,10 +163,9 @@ QString TForm1::Search(const QString& type, const QString& maxPrice) {
         if (QAccessible::isActive()) {
             announcer_->Announce(TAnnouncer::SearchResult(PrinterArray, result.found));
         }
-        QString shown = QString::fromStdString(result.text);
         found_ = std::move(result.found);
         copyFoundAsTable_->setEnabled(!found_.empty());
-        return shown;
+        return std::move(result.text);
     } catch (const EConvertError& e) {
         // The error goes on to the error box; the cell it names is where the user goes next.
         if (e.Cell()) StringGrid1->ShowCell(e.Cell()->col, e.Cell()->row);

@@ -7,6 +7,7 @@
 
 #include <QRect>
 #include <QWidget>
+#include <string>
 #include <vector>
 
 #include "catalog/PrinterArray.h"
@@ -45,7 +46,7 @@ protected:
 private:
     // FindPrinters over the table for Button3Click, under the busy cursor: its result, told to a
     // screen reader; on a failed conversion the cell that failed is made current and shown.
-    QString Search(const QString& type, const QString& maxPrice);
+    std::string Search(const QString& type, const QString& maxPrice);
     // The result list's «Копировать как таблицу»: the found printers' six cells, as the search
     // read them, in the list's order, on the clipboard as rows of a table.
     void CopyFoundAsTable();

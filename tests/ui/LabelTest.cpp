@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QRandomGenerator>
 #include <algorithm>
+#include <string_view>
 
 #include "tests/support/SamplePrinters.h"
 #include "tests/ui/TestFont.h"
@@ -24,7 +25,7 @@ int WidestLine(const QFont& font, const QStringList& lines) {
 
 QStringList Lines(const TLabel& label) {
     QStringList lines;
-    for (int i = 0; i < label.LineCount(); ++i) lines << label.Line(i).toString();
+    for (int i = 0; i < label.LineCount(); ++i) lines << label.Line(i);
     return lines;
 }
 
@@ -45,24 +46,47 @@ TEST(Label, StartsALineAtEachCarriageReturn) {
         {__LINE__, "\rtwo", {"", "two"}},
         // Only the carriage return breaks a line.
         {__LINE__, "a\nb\tc", {"a\nb\tc"}},
+        // Characters of two, three and four bytes in UTF-8, one and two in UTF-16.
+        {__LINE__,
+         "1) Принтер №5\r    😀, 18 стр/мин\r\r",
+         {"1) Принтер №5", "    😀, 18 стр/мин", ""}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
-        // The text as code sets it, and as a form sets it in Qt Designer: through the
-        // meta-object's "text" property.
-        for (const bool byProperty : {false, true}) {
-            SCOPED_TRACE(byProperty ? "the text property" : "setText");
+        // The text as code sets it, as the search sets it (in UTF-8), and as a form sets it in
+        // Qt Designer: through the meta-object's "text" property.
+        for (const char* how : {"setText", "SetUtf8Text", "the text property"}) {
+            SCOPED_TRACE(how);
             TLabel label;
-            if (byProperty) {
+            if (how == std::string_view("the text property")) {
                 ASSERT_TRUE(label.setProperty("text", c.text));
+            } else if (how == std::string_view("SetUtf8Text")) {
+                label.SetUtf8Text(c.text.toStdString());
             } else {
                 label.setText(c.text);
             }
             EXPECT_EQ(Lines(label), c.lines);
             EXPECT_EQ(label.text(), c.text);
             EXPECT_EQ(label.property("text").toString(), c.text);
+            // A screen reader counts in UTF-16: each line starts after the last one and its
+            // carriage return.
+            qsizetype start = 0;
+            for (int i = 0; i < label.LineCount(); ++i) {
+                EXPECT_EQ(label.LineStartInText(i), start) << "line " << i;
+                start += c.lines[i].size() + 1;
+            }
         }
     }
+}
+
+// Text that UTF-8 cannot hold as it is, such as half of a surrogate pair, comes back as given.
+TEST(Label, KeepsItsTextAsGiven) {
+    const QString text = QStringLiteral("a") + QChar(0xD800) + QStringLiteral("\rb");
+    TLabel label;
+    label.setText(text);
+    EXPECT_EQ(label.text(), text);
+    EXPECT_EQ(label.LineCount(), 2);
+    EXPECT_EQ(label.Line(1), QStringLiteral("b"));
 }
 
 TEST(Label, IsAsWideAsItsLongestLineAndAsHighAsItsLines) {
@@ -111,7 +135,7 @@ TEST(Label, FollowsTextAndFontChanges) {
 }
 
 TEST(Label, PaintsEachLineAtItsPlaceAsPlainText) {
-    const QString text = QStringLiteral("1) AT&T <b>x</b>\r    second\r\rfourth");
+    const QString text = QStringLiteral("1) AT&T <b>x</b>\r    Принтер, 18 стр/мин\r\rfourth 😀");
     TLabel label;
     label.setFont(TestFont());
     label.setText(text);
@@ -177,12 +201,12 @@ TEST(LineWidthCache, AgreesWithTheWholeLineForRandomText) {
             for (int j = 0; j < length; ++j)
                 line += alphabet[random.bounded(static_cast<int>(alphabet.size()))];
             SCOPED_TRACE(line.toStdString());
-            ASSERT_EQ(cache.Width(line), metrics.horizontalAdvance(line));
+            ASSERT_EQ(cache.Width(line.toStdString()), metrics.horizontalAdvance(line));
             // The same line with other digits reuses an entry where that is exact.
             QString renumbered = line;
             for (QChar& c : renumbered)
                 if (c.isDigit()) c = QChar(u'0' + random.bounded(10));
-            ASSERT_EQ(cache.Width(renumbered), metrics.horizontalAdvance(renumbered));
+            ASSERT_EQ(cache.Width(renumbered.toStdString()), metrics.horizontalAdvance(renumbered));
         }
     }
 }
@@ -197,7 +221,7 @@ TEST(LineWidthCache, MeasuresNumberedEntriesExactly) {
               QStringLiteral("\u0301) combining after the number")}) {
             const QString line = QString::number(row) + name;
             SCOPED_TRACE(line.toStdString());
-            EXPECT_EQ(cache.Width(line), metrics.horizontalAdvance(line));
+            EXPECT_EQ(cache.Width(line.toStdString()), metrics.horizontalAdvance(line));
         }
     }
 }
