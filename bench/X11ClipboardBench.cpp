@@ -5,8 +5,8 @@
 //  - Ctrl+C of every row and xclip reading the copy out into a file, against `SELECT *` of the
 //    same rows into a file;
 //  - the paste's peak memory beside what the pasted rows keep and the text's size;
-//  - a clipboard of one line of tabs (1 GB by default), refused: the time and the memory it took
-//    beyond the text.
+//  - a clipboard of one line of tabs (1 GB by default), refused: the time and the memory it took,
+//    beside Qt's clipboard reading it whole.
 // xclip offers the text as text/plain;charset=utf-8, as most programs offer it; with
 // --target=UTF8_STRING, as X's older programs do, which Qt hands over only as UTF-16.
 // Medians; needs DISPLAY, xclip and sqlite3.
@@ -268,7 +268,8 @@ TClipboardFigures Measure(int rows, const QString& target, const QDir& dir, TMem
 }
 
 // A clipboard of one line of `bytes` tabs: the seconds from Ctrl+V to the paste refused, and the
-// peak memory it took beyond the text's own bytes, which Qt's transfer holds.
+// peak memory it took beyond what the process held before; beside them, what Qt's clipboard
+// takes to read it whole, which Ctrl+V no longer waits for.
 void MeasureTabs(long long bytes, const QString& target, const QDir& dir) {
     const QString file = dir.filePath(QStringLiteral("tabs.txt"));
     {
@@ -296,7 +297,7 @@ void MeasureTabs(long long bytes, const QString& target, const QDir& dir) {
     timer.start();
     form->StringGrid1->Clipboard().Paste();
     const double seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
-    const double extraMb = static_cast<double>(PeakResident() - resident - bytes) / 1e6;
+    const double extraMb = static_cast<double>(PeakResident() - resident) / 1e6;
     const bool refused = qobject_cast<TApplication*>(qApp)->ErrorBoxPending() &&
                          CellsAsText(form->StringGrid1->Table(), TCellRange{0, 0, 5, 5}) == before;
     // The box comes up once the loop turns; it is closed as soon as it does.
@@ -310,13 +311,13 @@ void MeasureTabs(long long bytes, const QString& target, const QDir& dir) {
         QThread::msleep(10);
     }
     std::printf(
-        "\nOne line of %.0f MB of tabs on the clipboard: Ctrl+V refused it in %.0f ms, of which "
-        "Qt's transfer alone takes %.0f ms; %.0f MB beyond the text at the peak; the table "
+        "\nOne line of %.0f MB of tabs on the clipboard: Ctrl+V refused it in %.0f ms (Qt's "
+        "clipboard takes %.0f ms to read it whole); %.1f MB more at the peak; the table "
         "unchanged: %s\n",
         static_cast<double>(bytes) / 1e6, seconds * 1e3, transferSeconds * 1e3, extraMb,
         refused ? "yes" : "NO");
-    std::printf("Refused within a second of the transfer, under 100 MB beyond the text: %s\n",
-                Verdict(refused && seconds - transferSeconds < 1.0 && extraMb < 100));
+    std::printf("Refused within a second of Ctrl+V, with under 100 MB more: %s\n",
+                Verdict(refused && seconds < 1.0 && extraMb < 100));
     QFile::remove(file);
 }
 

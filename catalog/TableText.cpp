@@ -295,6 +295,37 @@ std::string TooLargeMessage() {
     return "Вставляемый блок слишком велик: для него не хватит памяти. Ничего не вставлено.";
 }
 
+void TArrivingText::Add(std::string_view piece) {
+    if (quoted_) return;
+    const std::size_t seen = seen_;
+    seen_ += piece.size();
+    if (const std::size_t quote = piece.find('"'); quote != std::string_view::npos) {
+        piece = piece.substr(0, quote);
+        quoted_ = true;
+    }
+    for (std::size_t at = 0; (at = PlainEnd(piece, at)) < piece.size(); ++at) {
+        const std::uint64_t position = seen + at;
+        switch (piece[at]) {
+            case '\t':
+                if (++cells_ > room_)
+                    throw EPasteError(TooWideMessage(row_, static_cast<int>(room_)));
+                break;
+            case '\r':
+                ++row_;
+                cells_ = 1;
+                crEnd_ = position + 1;
+                break;
+            default:
+                // A line feed, which ends a row unless it follows a carriage return.
+                if (position != crEnd_) {
+                    ++row_;
+                    cells_ = 1;
+                }
+                break;
+        }
+    }
+}
+
 TCellRange PasteText(TPrinterTable& table, int col, int row, std::string_view text,
                      std::size_t memoryLimit) {
     if (col < 0 || col >= table.ColCount()) {

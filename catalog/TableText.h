@@ -97,6 +97,28 @@ private:
     std::size_t copiesUsed_ = 0;
 };
 
+// Looks at a text for PasteText while it arrives, piece by piece, for a row of more cells than
+// `roomColumns`, so that a paste can be refused before the rest of the text is read. It is sure
+// of a row only while no double quote has come (a quoted cell may hold tabs and line breaks):
+// from the first double quote on, it looks no further and leaves the rest to PasteText. Rows
+// end and are numbered as PasteText has them.
+class TArrivingText {
+public:
+    explicit TArrivingText(int roomColumns) : room_(static_cast<std::size_t>(roomColumns)) {}
+
+    // Throws EPasteError with PasteText's message for the first row seen to be too wide.
+    void Add(std::string_view piece);
+
+private:
+    std::size_t room_;
+    std::int64_t row_ = 1;
+    std::size_t cells_ = 1;   // in the row so far
+    std::uint64_t seen_ = 0;  // the bytes of the pieces so far
+    // Where a line feed would follow the last carriage return, as one line break with it.
+    std::uint64_t crEnd_ = std::numeric_limits<std::uint64_t>::max();
+    bool quoted_ = false;
+};
+
 // What the table keeps of a pasted row beside its texts' bytes, about: the lengths in front of
 // its texts, its numbers, and its share of its block's tables.
 inline constexpr std::size_t kRowCost = 40;

@@ -3,6 +3,7 @@
 // pointer is the only sign that it is busy rather than stuck.
 #pragma once
 
+#include <QCursor>
 #include <QGuiApplication>
 
 class TBusyCursor {

@@ -7,6 +7,7 @@
 #include <QMimeData>
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,11 +19,20 @@
 #include "ui/MemoryLeft.h"
 #include "ui/StringGrid.h"
 #include "ui/TableHistory.h"
+#if defined(PRINTER_CATALOG_X11_SELECTION)
+#include "ui/X11Selection.h"
+#endif
 
 namespace {
 
 qsizetype CellCount(const TCellRange& cells) {
     return static_cast<qsizetype>(cells.ColCount()) * cells.RowCount();
+}
+
+// The most a paste may keep: three quarters of the memory left, so that the window, and the
+// error box should the paste be refused, still have room.
+std::size_t PasteMemoryLimit() {
+    return MemoryLeft() / 4 * 3;
 }
 
 // Whether `data` holds another program's HTML table: ours is left to its text, which holds
@@ -34,19 +44,58 @@ bool HoldsOthersHtmlTable(const QMimeData& data) {
            !html.contains(QLatin1String("content=\"") + QLatin1String(kHtmlGenerator) + u'"');
 }
 
+// Another program's HTML table, cell by cell, as tab-separated UTF-8 text; nothing when the
+// clipboard holds none, or one without cells.
+std::optional<QByteArray> OthersHtmlTableText(const QMimeData& data) {
+    if (!HoldsOthersHtmlTable(data)) return std::nullopt;
+    const auto cells = HtmlTableCells(data.html());
+    if (!cells || cells->empty()) return std::nullopt;
+    const std::string text = RowsAsText(*cells);
+    return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+#if defined(PRINTER_CATALOG_X11_SELECTION)
+// The text of another X client's clipboard, read by the program itself so that a text larger
+// than a paste may keep, or with a row wider than `roomColumns`, is refused before it is read
+// whole.
+QByteArray X11ClipboardText(TX11Selection& selection, int roomColumns) {
+    TArrivingText arriving(roomColumns);
+    TX11Selection::TText text = selection.ReadText(
+        PasteMemoryLimit(), [&](std::string_view piece) { arriving.Add(piece); });
+    switch (text.outcome) {
+        case TX11Selection::TText::TOutcome::kRead:
+            return std::move(text.bytes);
+        case TX11Selection::TText::TOutcome::kTooLarge:
+            throw EPasteError(TooLargeMessage());
+        case TX11Selection::TText::TOutcome::kNoAnswer:
+            break;
+    }
+    return {};
+}
+#endif
+
 // What to paste, as tab-separated UTF-8 text: another program's HTML table, cell by cell, when
 // it offers one (spreadsheets do, and their plain text loses what a cell holds); otherwise the
 // text as the program holding it wrote it when it offers UTF-8 bytes (ours and most others do),
-// or as Qt converts it.
-QByteArray ClipboardText() {
+// or as Qt converts it. Throws EPasteError for another X client's text larger than a paste may
+// keep or with a row wider than `roomColumns` (Qt's clipboard elsewhere reads whatever it is
+// given, and PasteText refuses it then).
+QByteArray ClipboardText(int roomColumns) {
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
     if (!data) return {};
-    if (HoldsOthersHtmlTable(*data)) {
-        if (const auto cells = HtmlTableCells(data->html()); cells && !cells->empty()) {
-            const std::string text = RowsAsText(*cells);
-            return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
+#if defined(PRINTER_CATALOG_X11_SELECTION)
+    if (const auto selection = TX11Selection::Open()) {
+        if (!selection->Answered()) return {};
+        if (selection->OffersHtml()) {
+            if (auto table = OthersHtmlTableText(*data)) return *std::move(table);
         }
+        if (selection->OffersText()) return X11ClipboardText(*selection, roomColumns);
+        return data->text().toUtf8();
     }
+#else
+    static_cast<void>(roomColumns);
+#endif
+    if (auto table = OthersHtmlTableText(*data)) return *std::move(table);
     const QString utf8 = QString::fromLatin1(TCopiedCells::kUtf8Text);
     if (data->hasFormat(utf8)) {
         QByteArray text = data->data(utf8);
@@ -55,20 +104,17 @@ QByteArray ClipboardText() {
     return data->text().toUtf8();
 }
 
-// The most a paste may keep: three quarters of the memory left, so that the window, and the
-// error box should the paste be refused, still have room.
-std::size_t PasteMemoryLimit() {
-    return MemoryLeft() / 4 * 3;
-}
-
 }  // namespace
 
 bool TGridClipboard::HoldsCells() {
-    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-    if (!data) return false;
-    if (HoldsOthersHtmlTable(*data)) return true;
-    const QString text = data->text();
-    return text.contains(u'\t') || text.contains(u'\n') || text.contains(u'\r');
+    QByteArray text;
+    try {
+        text = ClipboardText(kPrinterColumnCount);
+    } catch (const EPasteError&) {
+        // Too large or too wide to paste anywhere: the grid's paste says so.
+        return true;
+    }
+    return text.contains('\t') || text.contains('\n') || text.contains('\r');
 }
 
 TGridClipboard::TGridClipboard(TStringGrid& grid) : QObject(&grid), grid_(grid) {}
@@ -168,7 +214,7 @@ void TGridClipboard::Paste() {
     if (target.Empty()) return;
     TCellRange pasted;
     TApplication::Guard([&] {
-        const QByteArray text = ClipboardText();
+        const QByteArray text = ClipboardText(grid_.Table().ColCount() - target.firstCol);
         const TBusyCursor busy(text.size());
         pasted = grid_.History().DoOnCells(QStringLiteral("вставка"), [&] {
             return PasteText(

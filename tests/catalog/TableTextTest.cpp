@@ -240,6 +240,43 @@ TEST(TableText, TooWideABlockIsRefusedWhole) {
     }
 }
 
+// The watch over a text arriving in pieces refuses only what PasteText refuses, with the same
+// message, wherever the pieces are cut; without a double quote it refuses every too-wide row,
+// and from the first quote on it leaves the text to PasteText.
+TEST(TableText, ArrivingTextRefusesTooWideRowsAsPasteTextDoes) {
+    std::mt19937 random(7);
+    const std::string alphabet = "a\t\t\n\r\"";
+    for (int round = 0; round < 20'000; ++round) {
+        std::string text(random() % 24, 'a');
+        for (char& c : text) c = alphabet[random() % alphabet.size()];
+        const int col = static_cast<int>(random() % kPrinterColumnCount);
+        SCOPED_TRACE(testing::Message()
+                     << "col " << col << ", text " << testing::PrintToString(text));
+
+        std::string pasteMessage;
+        try {
+            TPrinterTable table;
+            PasteText(table, col, 1, text);
+        } catch (const EPasteError& e) {
+            pasteMessage = e.Message();
+        }
+        std::string watchMessage;
+        try {
+            TArrivingText watch(kPrinterColumnCount - col);
+            for (std::size_t at = 0; at < text.size();) {
+                const std::size_t length = std::min<std::size_t>(random() % 5, text.size() - at);
+                watch.Add(std::string_view(text).substr(at, length));
+                at += length;
+            }
+        } catch (const EPasteError& e) {
+            watchMessage = e.Message();
+        }
+        if (!watchMessage.empty() || text.find('"') == std::string::npos) {
+            EXPECT_EQ(watchMessage, pasteMessage);
+        }
+    }
+}
+
 TEST(TableText, TooWideMessageNamesColumnsInRussian) {
     EXPECT_NE(TooWideMessage(1, 21).find("в 21 столбец "), std::string::npos);
     EXPECT_NE(TooWideMessage(1, 12).find("в 12 столбцов "), std::string::npos);
