@@ -87,13 +87,13 @@ TPrinterPage::TRowSet TPrinterPage::AllRows() {
 void TPrinterPage::ReadRow(int rowInPage, TPrinterRow& row) const {
     for (int i = 0; i < kNumericColumnCount; ++i) row.numbers[i] = numbers_[i][rowInPage];
     row.parsed = parsed_[rowInPage];
-    const std::uint32_t begin = RowBegin(rowInPage);
-    if (begin == rowEnds_[rowInPage]) {
+    const char* const bytes = RowBytes(rowInPage);
+    if (bytes == nullptr) {
         row.texts.fill({});
         return;
     }
     std::uint32_t lengths[kPrinterColumnCount];
-    const char* p = ReadLengths(bytes_.data() + begin, lengths);
+    const char* p = ReadLengths(bytes, lengths);
     for (int col = 0; col < kPrinterColumnCount; ++col) {
         row.texts[col] = std::string_view(p, lengths[col]);
         p += lengths[col];
@@ -123,6 +123,20 @@ std::string_view TPrinterPage::Cell(int rowInPage, int col) const {
     return row.texts[col];
 }
 
+bool TPrinterPage::HasText(int rowInPage, int firstCol, int lastCol) const {
+    const char* const bytes = RowBytes(rowInPage);
+    if (bytes == nullptr) return false;
+    // A numbered type is never the empty one.
+    if (typeNumbers_[rowInPage] != kInline && firstCol <= kTypeCol && kTypeCol <= lastCol)
+        return true;
+    std::uint32_t lengths[kPrinterColumnCount];
+    ReadLengths(bytes, lengths);
+    for (int col = firstCol; col <= lastCol; ++col) {
+        if (lengths[col] != 0) return true;
+    }
+    return false;
+}
+
 int TPrinterPage::FirstUnreadableRow(int from) const {
     return unreadable_.First(from);
 }
@@ -136,7 +150,7 @@ std::uint8_t TPrinterPage::TypeNumberFor(std::string_view type) const {
 
 void TPrinterPage::SetCells(int rowInPage, int firstCol, std::span<const std::string_view> texts) {
     TPrinterRow row;
-    ReadRow(rowInPage, row);
+    if (texts.size() < kPrinterColumnCount) ReadRow(rowInPage, row);  // the cells kept
     for (std::size_t i = 0; i < texts.size(); ++i) row.texts[firstCol + i] = texts[i];
     WriteRow(rowInPage, row.texts);
 }
@@ -189,12 +203,25 @@ void TPrinterPage::WriteRow(int rowInPage,
     }
     const std::string_view encoded(out, encodedSize);
     if (addType) types_.reserve(types_.size() + 1);  // so that nothing fails after the bytes move
-    const std::uint32_t begin = RowBegin(rowInPage);
-    const std::uint32_t oldLength = rowEnds_[rowInPage] - begin;
-    ReplaceBytes(begin, oldLength, encoded);
-    const auto delta = static_cast<std::uint32_t>(encoded.size()) - oldLength;
-    if (delta != 0) {
-        for (int i = rowInPage; i < kRows; ++i) rowEnds_[i] += delta;  // wraps when shorter
+    if (rowInPage >= storedRows_) {
+        // No row from here on holds bytes: the row goes at the end, and only the rows between
+        // the last one stored and this one get their ends, once.
+        if (!encoded.empty()) {
+            const auto begin = static_cast<std::uint32_t>(bytes_.size());
+            ReplaceBytes(begin, 0, encoded, rowInPage + 1);
+            std::fill(rowEnds_.begin() + storedRows_, rowEnds_.begin() + rowInPage, begin);
+            rowEnds_[rowInPage] = static_cast<std::uint32_t>(bytes_.size());
+            storedRows_ = rowInPage + 1;
+        }
+    } else {
+        const std::uint32_t begin = RowBegin(rowInPage);
+        const std::uint32_t oldLength = rowEnds_[rowInPage] - begin;
+        ReplaceBytes(begin, oldLength, encoded);
+        const auto delta = static_cast<std::uint32_t>(encoded.size()) - oldLength;
+        if (delta != 0) {
+            for (int i = rowInPage; i < storedRows_; ++i)
+                rowEnds_[i] += delta;  // wraps when shorter
+        }
     }
 
     if (addType) types_.push_back(std::move(newType));
@@ -210,23 +237,35 @@ void TPrinterPage::WriteRow(int rowInPage,
 }
 
 void TPrinterPage::ReplaceBytes(std::uint32_t begin, std::uint32_t oldLength,
-                                std::string_view bytes) {
+                                std::string_view bytes, int rowsSoFar) {
     const std::size_t oldSize = bytes_.size();
     const std::size_t newSize = oldSize - oldLength + bytes.size();
     if (newSize > std::numeric_limits<std::uint32_t>::max()) {
         throw std::length_error("printer table: too much text in one block of rows");
     }
-    const std::size_t tail = oldSize - begin - oldLength;
     if (newSize > bytes_.capacity()) {
         // Grow by an eighth rather than doubling: the table's memory stays close to its text.
-        bytes_.reserve(newSize + newSize / 8 + 64);
+        // Rows appended in order, as a paste appends them, make room for the rows still to come
+        // at the length of those so far, at most twice as much: a block filled row by row then
+        // moves its bytes a few times rather than some forty.
+        std::size_t capacity = newSize + newSize / 8 + 64;
+        if (rowsSoFar > 0) {
+            const std::size_t expected = newSize / static_cast<std::size_t>(rowsSoFar) * kRows;
+            capacity = std::max(capacity, std::min(expected, 2 * newSize));
+        }
+        bytes_.reserve(capacity);
     }
-    if (newSize > oldSize) bytes_.resize(newSize);
-    if (tail > 0) {
-        std::memmove(bytes_.data() + begin + bytes.size(), bytes_.data() + begin + oldLength, tail);
+    // Over the old bytes as far as both go, then the rest inserted after them, or what is left
+    // of the old ones erased: nothing written twice, and nothing fails once there is room.
+    const std::size_t overlap = std::min<std::size_t>(oldLength, bytes.size());
+    const auto at = bytes_.begin() + begin;
+    std::copy_n(bytes.data(), overlap, at);
+    if (bytes.size() > oldLength) {
+        bytes_.insert(at + static_cast<std::ptrdiff_t>(overlap), bytes.begin() + overlap,
+                      bytes.end());
+    } else {
+        bytes_.erase(at + static_cast<std::ptrdiff_t>(overlap), at + oldLength);
     }
-    if (!bytes.empty()) std::memcpy(bytes_.data() + begin, bytes.data(), bytes.size());
-    if (newSize < oldSize) bytes_.resize(newSize);
 }
 
 void TPrinterPage::CopyRows(int at, const TPrinterPage& source, int from, int count) {
@@ -261,16 +300,19 @@ void TPrinterPage::CopyRows(int at, const TPrinterPage& source, int from, int co
         return;
     }
 
-    const std::uint32_t begin = source.RowBegin(from);
-    const std::uint32_t end = source.rowEnds_[from + count - 1];
+    const std::uint32_t begin = from == 0 ? 0 : source.RowEnd(from - 1);
+    const std::uint32_t end = source.RowEnd(from + count - 1);
     const auto base = static_cast<std::uint32_t>(bytes_.size());
     types_.reserve(types_.size() + added);
     ReplaceBytes(base, 0, std::string_view(source.bytes_.data() + begin, end - begin));
     for (std::size_t n = 0; n < added; ++n) types_.push_back(source.types_[newTypes[n] - 1]);
+    // The rows from `at` on hold no bytes: those below it that are not stored end at `base`.
+    if (storedRows_ < at) std::fill(rowEnds_.begin() + storedRows_, rowEnds_.begin() + at, base);
+    storedRows_ = at + count;
     for (int i = 0; i < count; ++i) {
         const int row = at + i;
         const int sourceRow = from + i;
-        rowEnds_[row] = base + (source.rowEnds_[sourceRow] - begin);
+        rowEnds_[row] = base + (source.RowEnd(sourceRow) - begin);
         for (int n = 0; n < kNumericColumnCount; ++n)
             numbers_[n][row] = source.numbers_[n][sourceRow];
         parsed_[row] = source.parsed_[sourceRow];
@@ -282,8 +324,6 @@ void TPrinterPage::CopyRows(int at, const TPrinterPage& source, int from, int co
         typeNumbers_[row] = types[source.typeNumbers_[sourceRow]];
         nameAndManufacturerLengths_[row] = source.nameAndManufacturerLengths_[sourceRow];
     }
-    const auto size = static_cast<std::uint32_t>(bytes_.size());
-    for (int row = at + count; row < kRows; ++row) rowEnds_[row] = size;
 }
 
 std::size_t TPrinterPage::Bytes() const {

@@ -32,6 +32,8 @@ public:
     std::size_t Bytes() const;
     // Whether any row holds a text.
     bool HasText() const { return !bytes_.empty(); }
+    // Whether columns firstCol to lastCol of the row hold a text, without reading the texts.
+    bool HasText(int rowInPage, int firstCol, int lastCol) const;
     // Rows `from` to `from` + `count` - 1 of `source` as rows `at` onwards of this page, which
     // must have no text from `at` on: their bytes and numbers copied as they are, without
     // encoding them again. Throws as SetCells does; the page is then not to be used.
@@ -68,6 +70,7 @@ private:
     // Where the row's bytes begin, or null for a row never written: what NameAndManufacturerAt
     // reads, so that a reader can ask for the bytes ahead of reading them.
     const char* RowBytes(int rowInPage) const {
+        if (rowInPage >= storedRows_) return nullptr;
         const std::uint32_t begin = RowBegin(rowInPage);
         return begin == rowEnds_[rowInPage] ? nullptr : bytes_.data() + begin;
     }
@@ -103,18 +106,31 @@ private:
     static constexpr std::size_t kLongestSharedType = 64;
     static constexpr int kTypeColumn = ColumnIndex(TPrinterColumn::PrinterType);
 
+    // Where a row's bytes begin, for a row up to storedRows_.
     std::uint32_t RowBegin(int rowInPage) const {
         return rowInPage == 0 ? 0 : rowEnds_[rowInPage - 1];
+    }
+    // Where any row's bytes end.
+    std::uint32_t RowEnd(int rowInPage) const {
+        return rowInPage < storedRows_ ? rowEnds_[rowInPage]
+                                       : static_cast<std::uint32_t>(bytes_.size());
     }
     static TRowSet AllRows();
     std::uint8_t TypeNumberFor(std::string_view type) const;
     void WriteRow(int rowInPage, std::array<std::string_view, kPrinterColumnCount> texts);
-    void ReplaceBytes(std::uint32_t begin, std::uint32_t oldLength, std::string_view bytes);
+    // Puts `bytes` in place of the oldLength bytes at `begin`. rowsSoFar is, for a row appended
+    // after every row that holds bytes, how many rows the block holds up to it, and 0 otherwise.
+    void ReplaceBytes(std::uint32_t begin, std::uint32_t oldLength, std::string_view bytes,
+                      int rowsSoFar = 0);
 
     // A row is its six lengths as base-128 varints, then its texts (the type's only when it is
-    // kInline); a row never written takes no bytes at all. rowEnds_[i] is where row i ends.
+    // kInline); a row never written takes no bytes at all. rowEnds_[i] is where row i ends, for
+    // the rows below storedRows_; the rows from storedRows_ on hold no bytes, and their ends are
+    // not kept, so that a row written after the last one with bytes, as a paste writes them,
+    // is appended without touching the rows after it.
     std::vector<char> bytes_;
     std::array<std::uint32_t, kRows> rowEnds_{};
+    int storedRows_ = 0;
     // Column by column, so that the search reads only what it compares.
     std::array<std::array<std::int32_t, kRows>, kNumericColumnCount> numbers_{};
     std::array<std::uint8_t, kRows> parsed_{};  // bit i: numbers_[i] holds an integer's value

@@ -179,11 +179,9 @@ void TPrinterTable::SetCells(int firstCol, int row, std::span<const std::string_
     Changed(TCellRange{firstCol, row, lastCol, row});
 }
 
-bool TPrinterTable::HasText(const TPrinterPage& page, int rowInPage, int firstCol, int lastCol) {
-    for (int col = firstCol; col <= lastCol; ++col) {
-        if (!page.Cell(rowInPage, col).empty()) return true;
-    }
-    return false;
+bool TPrinterTable::HasText(int row, int firstCol, int lastCol) const {
+    const TPrinterPage* page = FindPage(row);
+    return page && page->HasText(row % kRowsPerPage, firstCol, lastCol);
 }
 
 void TPrinterTable::ClearCells(const TCellRange& cells) {
@@ -208,8 +206,7 @@ void TPrinterTable::ClearCells(const TCellRange& cells) {
             continue;
         }
         for (int row = first; row <= last; ++row) {
-            // SetCells may put a copy of the page in its place; the page is looked up each time.
-            if (HasText(*FindPage(row), row % kRowsPerPage, cells.firstCol, cells.lastCol))
+            if (HasText(row, cells.firstCol, cells.lastCol))
                 SetCells(cells.firstCol, row, emptyTexts);
         }
     }
@@ -334,7 +331,7 @@ void TPrinterTable::RemoveRows(int row, int count) {
             const int pageStart = it->first * kRowsPerPage;
             for (int r = std::max(row, pageStart);
                  r <= std::min(last, pageStart + kRowsPerPage - 1); ++r) {
-                if (HasText(*it->second, r - pageStart, 0, kPrinterColumnCount - 1))
+                if (it->second->HasText(r - pageStart, 0, kPrinterColumnCount - 1))
                     record_->Writing(*this, 0, kPrinterColumnCount - 1, r);
             }
         }

@@ -184,8 +184,8 @@ private:
     // Every stored row below `keepBelow` stays, those from `keepBelow` to `from` - 1 go, and
     // those from `from` on move by `by` rows.
     void ShiftRows(int keepBelow, int from, int by);
-    // Whether columns firstCol to lastCol of the page's row hold any text.
-    static bool HasText(const TPrinterPage& page, int rowInPage, int firstCol, int lastCol);
+    // Whether columns firstCol to lastCol of the row hold any text, as reading sees them.
+    bool HasText(int row, int firstCol, int lastCol) const;
 
     int rowCount_ = 3;
     std::array<int, kPrinterColumnCount> colWidths_;

@@ -75,11 +75,8 @@ void TTableRecord::Writing(const TPrinterTable& table, int firstCol, int lastCol
     if (last && (last->kind == TKind::Texts || last->kind == TKind::EmptyCells) &&
         Contains(last->cells, firstCol, lastCol, row))
         return;
-    // The row read once: each Cell would decode it again.
-    TPrinterRow old;
-    table.ReadRow(row, old);
-    bool empty = true;
-    for (int col = firstCol; col <= lastCol && empty; ++col) empty = old.texts[col].empty();
+    // Empty cells, as a paste into new rows finds them, are told without reading the row.
+    const bool empty = !table.HasText(row, firstCol, lastCol);
     const TKind kind = empty ? TKind::EmptyCells : TKind::Texts;
     // The next row of the same columns, as a paste writes them, joins the last step.
     if (last && last->kind == kind && last->cells.firstCol == firstCol &&
@@ -90,6 +87,9 @@ void TTableRecord::Writing(const TPrinterTable& table, int firstCol, int lastCol
             TStep{kind, TCellRange{firstCol, row, lastCol, row}, 0, bytes_.size(), nullptr});
     }
     if (empty) return;
+    // The row read once: each Cell would decode it again.
+    TPrinterRow old;
+    table.ReadRow(row, old);
     for (int col = firstCol; col <= lastCol; ++col) {
         const std::string_view text = old.texts[col];
         AppendLength(bytes_, text.size());

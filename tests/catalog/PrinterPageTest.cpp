@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -148,6 +149,86 @@ TEST(PrinterPage, CopiedRowsReadAndAreFoundAsTheirSources) {
         }
         for (const std::string& type : types)
             EXPECT_EQ(Selected(page, type, 0, kRows, any), Expected(page, type, 0, kRows, any));
+    }
+}
+
+// Rows written in any order, rewritten longer, shorter or empty, partly or whole, and rows
+// copied in after them read back as written, whether the rows after them hold bytes or not.
+TEST(PrinterPage, RowsReadAsWrittenInAnyOrder) {
+    using TTexts = std::array<std::string, kPrinterColumnCount>;
+    // The texts of a row's `version`th write: 0 empties it; long ones take more than a byte for
+    // their lengths and more than the page's stack buffer for the row.
+    const auto textsOf = [](int row, int version) {
+        if (version == 0) return TTexts{};
+        const std::string name = "n" + std::to_string(row) + "." + std::to_string(version);
+        return TTexts{version % 4 == 3 ? name + std::string(300, 'x') : name,
+                      version % 2 ? "maker" : "",
+                      version % 3 == 0 ? "Лазерный" : "t" + std::to_string(version),
+                      std::to_string(row),
+                      version % 5 == 0 ? "x" : std::to_string(version * 100),
+                      "1"};
+    };
+    const struct {
+        int line;
+        std::vector<std::pair<int, int>> writes;  // row, version; -row - 1: columns 3 and 4 only
+    } cases[] = {
+        // In order, as a paste writes: then the middle, the first and the last row rewritten.
+        {__LINE__, {{0, 1}, {1, 2}, {2, 3}, {3, 1}, {4, 5}, {2, 4}, {1, 0}, {0, 3}, {4, 1}}},
+        // Out of order, with gaps: rows before the last one written, and after it.
+        {__LINE__, {{200, 1}, {3, 2}, {10, 3}, {0, 4}, {255, 5}, {5, 6}, {201, 7}, {254, 1}}},
+        // The last row emptied, then rows written after it and into it again.
+        {__LINE__, {{7, 1}, {8, 2}, {8, 0}, {9, 3}, {8, 4}, {9, 0}, {7, 0}, {12, 5}, {6, 6}}},
+        // Only some cells of rows never written, written, and emptied.
+        {__LINE__, {{-21, 2}, {20, 1}, {-21, 3}, {-20, 4}, {21, 0}, {-22, 5}, {22, 1}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        TPrinterPage page;
+        std::vector<TTexts> model(kRows);
+        const auto write = [&](int row, int version) {
+            const bool part = row < 0;
+            if (part) row = -row - 1;
+            const TTexts texts = textsOf(row, version);
+            const int first = part ? 3 : 0;
+            const int count = part ? 2 : kPrinterColumnCount;
+            std::array<std::string_view, kPrinterColumnCount> views;
+            for (int i = 0; i < count; ++i) views[i] = model[row][first + i] = texts[first + i];
+            page.SetCells(row, first, std::span(views.data(), static_cast<std::size_t>(count)));
+        };
+        const auto check = [&](const TPrinterPage& read, int offset) {
+            for (int row = 0; row + offset < kRows; ++row) {
+                SCOPED_TRACE(row);
+                TPrinterRow texts;
+                read.ReadRow(row + offset, texts);
+                for (int col = 0; col < kPrinterColumnCount; ++col)
+                    EXPECT_EQ(texts.texts[col], model[row][col]) << "column " << col;
+                EXPECT_EQ(
+                    read.NameAndManufacturer(row + offset),
+                    std::pair(std::string_view(model[row][0]), std::string_view(model[row][1])));
+                for (const auto& [first, last] : {std::pair{0, 5}, {1, 1}, {2, 2}, {3, 4}}) {
+                    bool held = false;
+                    for (int col = first; col <= last; ++col) held |= !model[row][col].empty();
+                    EXPECT_EQ(read.HasText(row + offset, first, last), held)
+                        << "columns " << first << ".." << last;
+                }
+            }
+        };
+        for (const auto& [row, version] : c.writes) {
+            write(row, version);
+            check(page, 0);
+        }
+        // Copied after rows of its own, with a gap between: the page reads the same.
+        TPrinterPage copy;
+        const std::array<std::string_view, kPrinterColumnCount> first = {"a", "b", "c",
+                                                                         "1", "2", "3"};
+        copy.SetCells(0, 0, first);
+        copy.CopyRows(3, page, 0, kRows - 3);
+        check(copy, 3);
+        TPrinterRow head;
+        copy.ReadRow(0, head);
+        EXPECT_EQ(head.texts[0], "a");
+        EXPECT_FALSE(copy.HasText(1, 0, 5));
+        EXPECT_FALSE(copy.HasText(2, 0, 5));
     }
 }
 
