@@ -4,7 +4,6 @@
 
 #include <array>
 #include <cstdint>
-#include <optional>
 #include <stdexcept>
 
 #include "bench/SqlitePrinterSchema.h"
@@ -49,10 +48,9 @@ void TSqliteTextTable::Load(std::string_view text) {
         sqlite3_bind_int64(insert_, 1, row);
         for (int col = 0; col < kPrinterColumnCount; ++col) {
             const std::string_view cell = cells[col];
-            const std::optional<std::int32_t> number =
-                col >= ColumnIndex(TPrinterColumn::Speed) ? TryStrToInt(cell) : std::nullopt;
-            if (number) {
-                sqlite3_bind_int(insert_, col + 2, *number);
+            std::int32_t number = 0;
+            if (col >= ColumnIndex(TPrinterColumn::Speed) && TryStrToInt(cell, number)) {
+                sqlite3_bind_int(insert_, col + 2, number);
             } else {
                 BindText(insert_, col + 2, cell);
             }

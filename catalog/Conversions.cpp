@@ -47,10 +47,9 @@ std::size_t HexPrefixLength(std::string_view s) {
     return 0;
 }
 
-// Plain bool and out-parameter rather than std::optional: this runs three times for every row
-// written into the table, by the million in a paste, and returning the optional through memory
-// stalled it.
-bool ParseInt(std::string_view text, std::int32_t& result) {
+}  // namespace
+
+bool TryStrToInt(std::string_view text, std::int32_t& value) {
     std::string_view s = text;
     while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
     bool negative = false;
@@ -65,11 +64,9 @@ bool ParseInt(std::string_view text, std::int32_t& result) {
         return false;
     }
     // Two's complement throughout, so that "-$80000000" and "-2147483648" give the lowest value.
-    result = static_cast<std::int32_t>(negative ? 0u - bits : bits);
+    value = static_cast<std::int32_t>(negative ? 0u - bits : bits);
     return true;
 }
-
-}  // namespace
 
 std::string NotAnIntegerMessage(std::string_view text) {
     std::string message;
@@ -78,15 +75,9 @@ std::string NotAnIntegerMessage(std::string_view text) {
     return message;
 }
 
-std::optional<std::int32_t> TryStrToInt(std::string_view text) {
-    std::int32_t value = 0;
-    if (ParseInt(text, value)) return value;
-    return std::nullopt;
-}
-
 std::int32_t StrToInt(std::string_view text) {
     std::int32_t value = 0;
-    if (!ParseInt(text, value)) throw EConvertError(NotAnIntegerMessage(text));
+    if (!TryStrToInt(text, value)) throw EConvertError(NotAnIntegerMessage(text));
     return value;
 }
 

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -25,8 +24,11 @@ std::int32_t StrToInt(std::string_view text);
 // The message of StrToInt's error for `text`.
 std::string NotAnIntegerMessage(std::string_view text);
 
-// StrToInt without the exception: nothing when the text is not an integer.
-std::optional<std::int32_t> TryStrToInt(std::string_view text);
+// StrToInt without the exception: false when the text is not an integer, `value` then as it
+// was. A flag and an out-parameter rather than a std::optional: the table reads three numbers
+// a row with it, by the million in a paste, and an optional returned from another unit comes
+// back through memory, which stalled the paste's loop.
+bool TryStrToInt(std::string_view text, std::int32_t& value);
 
 // Plain decimal digits, "-" before a negative value, no leading zeros and no grouping.
 std::string IntToStr(std::int32_t value);

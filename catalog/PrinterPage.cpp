@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
-#include <optional>
 #include <stdexcept>
 
 #include "catalog/Conversions.h"
@@ -149,23 +148,24 @@ std::uint8_t TPrinterPage::TypeNumberFor(std::string_view type) const {
 }
 
 void TPrinterPage::SetCells(int rowInPage, int firstCol, std::span<const std::string_view> texts) {
+    if (texts.size() == kPrinterColumnCount) {
+        WriteRow(rowInPage, texts.first<kPrinterColumnCount>());
+        return;
+    }
     TPrinterRow row;
-    if (texts.size() < kPrinterColumnCount) ReadRow(rowInPage, row);  // the cells kept
-    for (std::size_t i = 0; i < texts.size(); ++i) row.texts[firstCol + i] = texts[i];
+    ReadRow(rowInPage, row);
+    std::copy(texts.begin(), texts.end(), row.texts.begin() + firstCol);
     WriteRow(rowInPage, row.texts);
 }
 
 // The texts may lie in this page's own bytes or types, which the write moves: everything is
 // read out of them before anything changes.
 void TPrinterPage::WriteRow(int rowInPage,
-                            std::array<std::string_view, kPrinterColumnCount> texts) {
+                            std::span<const std::string_view, kPrinterColumnCount> texts) {
     std::array<std::int32_t, kNumericColumnCount> numbers{};
     unsigned parsed = 0;
     for (int i = 0; i < kNumericColumnCount; ++i) {
-        const std::optional<std::int32_t> number =
-            TryStrToInt(texts[ColumnIndex(kNumericColumns[i])]);
-        numbers[i] = number.value_or(0);
-        if (number) parsed |= 1u << i;
+        if (TryStrToInt(texts[ColumnIndex(kNumericColumns[i])], numbers[i])) parsed |= 1u << i;
     }
 
     const bool empty =
@@ -181,13 +181,17 @@ void TPrinterPage::WriteRow(int rowInPage,
         newType = type;
         typeNumber = static_cast<std::uint8_t>(types_.size() + 1);
     }
-    if (typeNumber != kInline) texts[kTypeCol] = {};
+    // The texts the row's bytes hold: all but a numbered type.
+    const auto stored = [&](int col) {
+        return col == kTypeCol && typeNumber != kInline ? std::string_view{} : texts[col];
+    };
 
     // Encoded on the stack when the row is short, as nearly every row is: a paste writes rows
     // by the million, and a heap block for each would cost more than the write.
     std::size_t encodedSize = 0;
     if (!empty) {
-        for (std::string_view cell : texts) encodedSize += LengthBytes(cell.size()) + cell.size();
+        for (int col = 0; col < kPrinterColumnCount; ++col)
+            encodedSize += LengthBytes(stored(col).size()) + stored(col).size();
     }
     char shortRow[256];
     std::string longRow;
@@ -195,8 +199,9 @@ void TPrinterPage::WriteRow(int rowInPage,
     char* const out = encodedSize > sizeof shortRow ? longRow.data() : shortRow;
     if (!empty) {
         char* p = out;
-        for (std::string_view cell : texts) p = PutLength(p, cell.size());
-        for (std::string_view cell : texts) {
+        for (int col = 0; col < kPrinterColumnCount; ++col) p = PutLength(p, stored(col).size());
+        for (int col = 0; col < kPrinterColumnCount; ++col) {
+            const std::string_view cell = stored(col);
             if (!cell.empty()) std::memcpy(p, cell.data(), cell.size());
             p += cell.size();
         }

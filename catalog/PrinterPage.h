@@ -117,7 +117,7 @@ private:
     }
     static TRowSet AllRows();
     std::uint8_t TypeNumberFor(std::string_view type) const;
-    void WriteRow(int rowInPage, std::array<std::string_view, kPrinterColumnCount> texts);
+    void WriteRow(int rowInPage, std::span<const std::string_view, kPrinterColumnCount> texts);
     // Puts `bytes` in place of the oldLength bytes at `begin`. rowsSoFar is, for a row appended
     // after every row that holds bytes, how many rows the block holds up to it, and 0 otherwise.
     void ReplaceBytes(std::uint32_t begin, std::uint32_t oldLength, std::string_view bytes,
