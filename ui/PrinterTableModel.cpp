@@ -19,7 +19,7 @@ bool TPrinterTableModel::IsCell(const QModelIndex& index) const {
 }
 
 int TPrinterTableModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : table_.RowCount() - table_.FixedRows();
+    return parent.isValid() ? 0 : ModelRow(table_.RowCount());
 }
 
 int TPrinterTableModel::columnCount(const QModelIndex& parent) const {
@@ -33,7 +33,7 @@ QVariant TPrinterTableModel::data(const QModelIndex& index, int role) const {
     return TApplication::Guard(QVariant(), [&]() -> QVariant {
         if (!IsCell(index)) return {};
         if (role != Qt::DisplayRole && role != Qt::EditRole) return {};
-        const std::string_view text = table_.Cell(index.column(), index.row() + table_.FixedRows());
+        const std::string_view text = table_.Cell(index.column(), TableRow(index.row()));
         return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
     });
 }
@@ -69,21 +69,19 @@ bool TPrinterTableModel::setData(const QModelIndex& index, const QVariant& value
         if (role != Qt::EditRole) return false;
         if (!IsCell(index)) return false;
         // The table tells CellChanged, which emits dataChanged.
-        table_.SetCell(index.column(), index.row() + table_.FixedRows(),
-                       value.toString().toStdString());
+        table_.SetCell(index.column(), TableRow(index.row()), value.toString().toStdString());
         return true;
     });
 }
 
 void TPrinterTableModel::RowCountAboutToChange(int oldCount, int newCount) noexcept {
     TApplication::Guard([&] {
-        const int fixed = table_.FixedRows();
         if (newCount > oldCount) {
             pending_ = TPendingChange::Insert;
-            beginInsertRows(QModelIndex(), oldCount - fixed, newCount - fixed - 1);
+            beginInsertRows(QModelIndex(), ModelRow(oldCount), ModelRow(newCount) - 1);
         } else if (newCount < oldCount) {
             pending_ = TPendingChange::Remove;
-            beginRemoveRows(QModelIndex(), newCount - fixed, oldCount - fixed - 1);
+            beginRemoveRows(QModelIndex(), ModelRow(newCount), ModelRow(oldCount) - 1);
         }
     });
 }
@@ -105,10 +103,8 @@ void TPrinterTableModel::RowCountChanged(int, int) noexcept {
 }
 
 void TPrinterTableModel::RowsAboutToBeInserted(int row, int count) noexcept {
-    TApplication::Guard([&] {
-        const int first = row - table_.FixedRows();
-        beginInsertRows(QModelIndex(), first, first + count - 1);
-    });
+    TApplication::Guard(
+        [&] { beginInsertRows(QModelIndex(), ModelRow(row), ModelRow(row) + count - 1); });
 }
 
 void TPrinterTableModel::RowsInserted(int, int) noexcept {
@@ -116,10 +112,8 @@ void TPrinterTableModel::RowsInserted(int, int) noexcept {
 }
 
 void TPrinterTableModel::RowsAboutToBeRemoved(int row, int count) noexcept {
-    TApplication::Guard([&] {
-        const int first = row - table_.FixedRows();
-        beginRemoveRows(QModelIndex(), first, first + count - 1);
-    });
+    TApplication::Guard(
+        [&] { beginRemoveRows(QModelIndex(), ModelRow(row), ModelRow(row) + count - 1); });
 }
 
 void TPrinterTableModel::RowsRemoved(int, int) noexcept {
@@ -132,13 +126,12 @@ void TPrinterTableModel::CellChanged(int col, int row) noexcept {
 
 void TPrinterTableModel::CellsChanged(const TCellRange& cells) noexcept {
     TApplication::Guard([&] {
-        const int fixed = table_.FixedRows();
-        if (cells.firstRow < fixed)
+        if (ModelRow(cells.firstRow) < 0)
             emit headerDataChanged(Qt::Horizontal, cells.firstCol, cells.lastCol);
-        const int first = std::max(cells.firstRow, fixed);
-        const int last = std::min(cells.lastRow, table_.RowCount() - 1);
+        const int first = std::max(ModelRow(cells.firstRow), 0);
+        const int last = std::min(ModelRow(cells.lastRow), rowCount() - 1);
         if (first > last) return;
-        emit dataChanged(index(first - fixed, cells.firstCol), index(last - fixed, cells.lastCol),
+        emit dataChanged(index(first, cells.firstCol), index(last, cells.lastCol),
                          {Qt::DisplayRole, Qt::EditRole});
     });
 }

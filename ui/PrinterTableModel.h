@@ -16,6 +16,9 @@ public:
     // The table, as the catalogue's operations change it; it lives as long as the model.
     TPrinterTable& Table() { return table_; }
     const TPrinterTable& Table() const { return table_; }
+    // The table's row of a model row, and the model's row of a table row (-1 for the header).
+    int TableRow(int modelRow) const { return modelRow + table_.FixedRows(); }
+    int ModelRow(int tableRow) const { return tableRow - table_.FixedRows(); }
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;

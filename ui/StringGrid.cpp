@@ -185,7 +185,7 @@ void TStringGrid::CloseEditor() {
 bool TStringGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
     if (state() == EditingState || !index.isValid()) return QTableView::edit(index, trigger, event);
     // Before the editor opens: the key that opens it is typed into it at once.
-    history_->EditorOpened(index.column(), index.row() + Table().FixedRows());
+    history_->EditorOpened(index.column(), model_->TableRow(index.row()));
     const bool opened = QTableView::edit(index, trigger, event);
     if (!opened) history_->EditorClosed();
     return opened;
@@ -237,7 +237,7 @@ TCellRange TStringGrid::SelectedRows() const {
 void TStringGrid::InsertRow() {
     const QModelIndex current = currentIndex();
     if (!current.isValid()) return;
-    const TCellRange row = CellAt(current.column(), current.row() + Table().FixedRows());
+    const TCellRange row = CellAt(current.column(), model_->TableRow(current.row()));
     // Every row below moves: about 0.3 s for a million rows.
     const TBusyCursor busy(Table().RowCount());
     SelectCells(history_->Do(QStringLiteral("вставка строки"), [&] {
@@ -249,7 +249,7 @@ void TStringGrid::InsertRow() {
 
 bool TStringGrid::CanDeleteRows() const {
     const TCellRange rows = SelectedRows();
-    return !rows.Empty() && rows.RowCount() < Table().RowCount() - Table().FixedRows();
+    return !rows.Empty() && rows.RowCount() < model_->rowCount();
 }
 
 void TStringGrid::DeleteRows() {
@@ -268,9 +268,8 @@ void TStringGrid::DeleteRows() {
 }
 
 void TStringGrid::SelectCells(const TCellRange& cells) {
-    const int fixed = Table().FixedRows();
-    const QModelIndex topLeft = model_->index(cells.firstRow - fixed, cells.firstCol);
-    const QModelIndex bottomRight = model_->index(cells.lastRow - fixed, cells.lastCol);
+    const QModelIndex topLeft = model_->index(model_->ModelRow(cells.firstRow), cells.firstCol);
+    const QModelIndex bottomRight = model_->index(model_->ModelRow(cells.lastRow), cells.lastCol);
     if (!topLeft.isValid() || !bottomRight.isValid()) return;
     selectionModel()->setCurrentIndex(topLeft, QItemSelectionModel::NoUpdate);
     selectionModel()->select(QItemSelection(topLeft, bottomRight),
@@ -350,7 +349,7 @@ QModelIndex TStringGrid::moveCursor(CursorAction cursorAction, Qt::KeyboardModif
 }
 
 void TStringGrid::ShowCell(int col, int row) {
-    const QModelIndex cell = model_->index(row - Table().FixedRows(), col);
+    const QModelIndex cell = model_->index(model_->ModelRow(row), col);
     if (!cell.isValid()) return;
     setCurrentIndex(cell);
     scrollTo(cell);
