@@ -84,14 +84,25 @@ std::vector<int> TPrinterTable::PagesBetween(int first, int last) const {
     return indices;
 }
 
-void TPrinterTable::DropPage(int index) {
+TPrinterPage* TPrinterTable::SetPage(int index, std::shared_ptr<TPrinterPage> page) {
+    TPrinterPage* const put = page.get();
     if (batchDepth_ > 0) {
-        batchPages_.insert_or_assign(index, nullptr);
-        if (index == batchPageIndex_) batchPageIndex_ = -1;
+        batchPages_.insert_or_assign(index, std::move(page));
+    } else if (page) {
+        pages_.insert_or_assign(index, std::move(page));
     } else {
         pages_.erase(index);
     }
     cachedPageIndex_ = -1;
+    batchPageIndex_ = -1;
+    return put;
+}
+
+void TPrinterTable::SetPages(TPages pages) noexcept {
+    pages_ = std::move(pages);
+    batchPages_.clear();
+    cachedPageIndex_ = -1;
+    batchPageIndex_ = -1;
 }
 
 TPrinterPage& TPrinterTable::PageFor(int row) {
@@ -100,35 +111,24 @@ TPrinterPage& TPrinterTable::PageFor(int row) {
         // The batch writes its own copy, so that dropping it leaves the table's page as it was.
         // A paste writes row after row: the page of the last write is asked for again and again.
         if (index == batchPageIndex_) return *batchPage_;
-        auto [it, added] = batchPages_.try_emplace(index);
+        const auto it = batchPages_.find(index);
+        TPrinterPage* page = it != batchPages_.end() ? it->second.get() : nullptr;
         // A block that a record shares (PutPage put it here) is copied as well.
-        if (added || !it->second || it->second.use_count() > 1) {
-            try {
-                const auto kept = pages_.find(index);
-                const TPrinterPage* source =
-                    !added ? it->second.get()
-                           : (kept != pages_.end() ? kept->second.get() : nullptr);
-                it->second = source ? std::make_shared<TPrinterPage>(*source)
-                                    : std::make_shared<TPrinterPage>();
-            } catch (...) {
-                if (added) batchPages_.erase(it);
-                throw;
-            }
-            cachedPageIndex_ = -1;
+        if (!page || it->second.use_count() > 1) {
+            const TPrinterPage* source = it != batchPages_.end() ? page : FindPage(row);
+            page = SetPage(index, source ? std::make_shared<TPrinterPage>(*source)
+                                         : std::make_shared<TPrinterPage>());
         }
         batchPageIndex_ = index;
-        batchPage_ = it->second.get();
-        return *batchPage_;
+        batchPage_ = page;
+        return *page;
     }
-    auto& page = pages_[index];
-    if (!page) {
-        page = std::make_shared<TPrinterPage>();
-        cachedPageIndex_ = -1;  // the cache may remember this page as missing
-    } else if (page.use_count() > 1) {
-        page = std::make_shared<TPrinterPage>(*page);  // a search still holds the old one
-        cachedPageIndex_ = -1;
-    }
-    return *page;
+    const auto it = pages_.find(index);
+    if (it == pages_.end()) return *SetPage(index, std::make_shared<TPrinterPage>());
+    // A search still holds the old one.
+    if (it->second.use_count() > 1)
+        return *SetPage(index, std::make_shared<TPrinterPage>(*it->second));
+    return *it->second;
 }
 
 std::vector<std::shared_ptr<const TPrinterPage>> TPrinterTable::SharePages(int rows) const {
@@ -201,7 +201,7 @@ void TPrinterTable::ClearCells(const TCellRange& cells) {
         if (wholeRows && first == pageStart && last == pageStart + kRowsPerPage - 1) {
             // The block goes whole; a record keeps it as it is, without a copy.
             if (record_) record_->Dropped(index, SharedPage(index));
-            DropPage(index);
+            SetPage(index, nullptr);
             Changed(TCellRange{0, first, kPrinterColumnCount - 1, last});
             continue;
         }
@@ -227,13 +227,7 @@ void TPrinterTable::PutPage(int index, std::shared_ptr<TPrinterPage> page) {
             record_->EmptyBlock(index);
         }
     }
-    if (batchDepth_ > 0) {
-        batchPages_.insert_or_assign(index, std::move(page));
-        if (index == batchPageIndex_) batchPageIndex_ = -1;
-    } else {
-        pages_.insert_or_assign(index, std::move(page));
-    }
-    cachedPageIndex_ = -1;
+    SetPage(index, std::move(page));
     const int first = index * kRowsPerPage;
     Changed(TCellRange{0, first, kPrinterColumnCount - 1, first + kRowsPerPage - 1});
 }
@@ -298,8 +292,7 @@ void TPrinterTable::ShiftRows(int keepBelow, int from, int by) {
         }
         if (target && target->HasText()) shifted.emplace(index, std::move(target));
     }
-    pages_ = std::move(shifted);
-    cachedPageIndex_ = -1;
+    SetPages(std::move(shifted));
 }
 
 void TPrinterTable::InsertRows(int row, int count) {
@@ -399,14 +392,14 @@ void TPrinterTable::TBatch::Close() noexcept {
 // Nothing here allocates: the batch's pages replace the table's by swapping pointers, the pages
 // new to the table move over with their map nodes, and the blocks it dropped are erased.
 void TPrinterTable::CloseBatch() noexcept {
+    TPages pages = std::move(pages_);
     for (auto& [index, page] : batchPages_) {
-        if (const auto kept = pages_.find(index); kept != pages_.end()) kept->second.swap(page);
+        if (const auto kept = pages.find(index); kept != pages.end()) kept->second.swap(page);
     }
-    pages_.merge(batchPages_);
-    batchPages_.clear();  // the table's old pages, where the batch replaced them
-    std::erase_if(pages_, [](const auto& page) { return !page.second; });
-    cachedPageIndex_ = -1;
-    batchPageIndex_ = -1;
+    pages.merge(batchPages_);
+    std::erase_if(pages, [](const auto& page) { return !page.second; });
+    // The batch's blocks left over are the table's old ones, where the batch replaced them.
+    SetPages(std::move(pages));
     const TCellRange cells = batched_;
     batched_ = TCellRange{};
     TellRowCount(rowCount_, batchRowCount_);
@@ -414,9 +407,7 @@ void TPrinterTable::CloseBatch() noexcept {
 }
 
 void TPrinterTable::DropBatch() noexcept {
-    batchPages_.clear();
-    cachedPageIndex_ = -1;
-    batchPageIndex_ = -1;
+    SetPages(std::move(pages_));  // the table's blocks as they were
     batched_ = TCellRange{};
     // What the record holds of the batch's writes never happened.
     const TRecordMark& mark = batchRecordMark_;

@@ -168,6 +168,13 @@ private:
     using TPages = std::map<int, std::shared_ptr<TPrinterPage>>;
 
     const TPrinterPage* FindPage(int row) const;
+    // Every change of the blocks goes through these two, which make FindPage and PageFor forget
+    // the blocks they remember. SetPage puts `page` as block `index`, among the batch's blocks
+    // while a batch is open (where null stands for a block the batch dropped), among the
+    // table's otherwise (null: none); it returns the page. SetPages makes `pages` the table's
+    // blocks and drops the batch's.
+    TPrinterPage* SetPage(int index, std::shared_ptr<TPrinterPage> page);
+    void SetPages(TPages pages) noexcept;
     // Puts `page` in as block `index`, in place of whatever was there, as a restore does.
     void PutPage(int index, std::shared_ptr<TPrinterPage> page);
     // Block `index` as reading sees it, shared; null where there is none.
@@ -177,8 +184,6 @@ private:
     void TellRowCount(int old, int rows) noexcept;
     void CloseBatch() noexcept;
     void DropBatch() noexcept;
-    // Drops the block of rows `index` whole; within a batch, from what the batch keeps aside.
-    void DropPage(int index);
     // The blocks with an index from `first` to `last` that hold rows, as reading sees them.
     std::vector<int> PagesBetween(int first, int last) const;
     // Every stored row below `keepBelow` stays, those from `keepBelow` to `from` - 1 go, and
