@@ -13,6 +13,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "bench/ClipboardRuns.h"
@@ -74,6 +76,34 @@ struct TRowsFigures {
     double sqliteInsert = 0, sqliteDelete = 0;
 };
 
+// A change recorded as the window's history records it, and its undo (TTableRecord::Restore),
+// each timed with the other untimed around it: `changed` checks the table after the change,
+// `undone` after its undo. Returns the two medians, the change's first.
+template <typename Change, typename Changed, typename Undone>
+std::pair<double, double> TimeWithUndo(int repetitions, TPrinterTable& table, Change change,
+                                       Changed changed, Undone undone) {
+    TTableRecord record, undo;
+    const auto clear = [&] { record = TTableRecord(), undo = TTableRecord(); };
+    const auto recordChange = [&] {
+        const TPrinterTable::TRecording recording(table, record);
+        change();
+    };
+    const auto restore = [&] { undo = record.Restore(table); };
+    const double changeTime = MedianSeconds(repetitions, clear, recordChange, [&] {
+        changed();
+        restore();
+        undone();
+    });
+    const double undoTime = MedianSeconds(
+        repetitions,
+        [&] {
+            clear();
+            recordChange();
+        },
+        restore, undone);
+    return {changeTime, undoTime};
+}
+
 TRowsFigures Measure(int rows) {
     const int repetitions = Repetitions(rows);
     TRowsFigures figures{rows};
@@ -82,52 +112,22 @@ TRowsFigures Measure(int rows) {
     std::vector<std::string> before;
     for (int col = 0; col < kPrinterColumnCount; ++col) before.emplace_back(table.Cell(col, kRow));
     const std::string moved(table.Cell(0, rows));
-    const auto Check = [&](int shift, const char* what) {
-        if (table.Cell(0, rows + shift) != moved) Mismatch(rows, what);
+    // A check that the last row stands `shift` rows from where it was.
+    const auto Moved = [&](int shift, const char* what) {
+        return [&, shift, what] {
+            if (table.Cell(0, rows + shift) != moved) Mismatch(rows, what);
+        };
     };
 
-    TTableRecord record, undo;
-    const auto Clear = [&] { record = TTableRecord(), undo = TTableRecord(); };
-    figures.insert = MedianSeconds(
-        repetitions, Clear,
+    std::tie(figures.insert, figures.insertUndo) = TimeWithUndo(
+        repetitions, table, [&] { table.InsertRows(kRow, 1); },
+        Moved(1, "the rows did not move down"), Moved(0, "the insert's undo left the rows moved"));
+    const auto deleteUndone = Moved(0, "the delete's undo left the rows moved");
+    std::tie(figures.remove, figures.removeUndo) = TimeWithUndo(
+        repetitions, table, [&] { table.RemoveRows(kRow, 1); },
+        Moved(-1, "the rows did not move up"),
         [&] {
-            const TPrinterTable::TRecording recording(table, record);
-            table.InsertRows(kRow, 1);
-        },
-        [&] {
-            Check(1, "the rows did not move down");
-            undo = record.Restore(table);
-            Check(0, "the insert's undo left the rows moved");
-        });
-    figures.insertUndo = MedianSeconds(
-        repetitions,
-        [&] {
-            Clear();
-            const TPrinterTable::TRecording recording(table, record);
-            table.InsertRows(kRow, 1);
-        },
-        [&] { undo = record.Restore(table); }, [&] { Check(0, "the insert's undo failed"); });
-    figures.remove = MedianSeconds(
-        repetitions, Clear,
-        [&] {
-            const TPrinterTable::TRecording recording(table, record);
-            table.RemoveRows(kRow, 1);
-        },
-        [&] {
-            Check(-1, "the rows did not move up");
-            undo = record.Restore(table);
-            Check(0, "the delete's undo left the rows moved");
-        });
-    figures.removeUndo = MedianSeconds(
-        repetitions,
-        [&] {
-            Clear();
-            const TPrinterTable::TRecording recording(table, record);
-            table.RemoveRows(kRow, 1);
-        },
-        [&] { undo = record.Restore(table); },
-        [&] {
-            Check(0, "the delete's undo failed");
+            deleteUndone();
             for (int col = 0; col < kPrinterColumnCount; ++col) {
                 if (table.Cell(col, kRow) != before[col])
                     Mismatch(rows, "the deleted row did not come back");
