@@ -208,7 +208,9 @@ TX11Selection::TText TX11Selection::ReadText(std::size_t limit, const TArrived& 
     if (head->format == 32 && xcb_get_property_value_length(head.get()) >= 4)
         bound = *static_cast<const std::uint32_t*>(xcb_get_property_value(head.get()));
     if (bound > limit) return {kTooLarge, {}};
-    const TBusyCursor busy(static_cast<qsizetype>(bound));
+    // An owner hands a text over in pieces only when it is large: the busy pointer, whatever
+    // size it announced (xclip announces none).
+    const TBusyCursor busy(std::max(static_cast<qsizetype>(bound), TBusyCursor::kLongWork));
     QByteArray bytes;
     bytes.reserve(static_cast<qsizetype>(bound));
     // Deleting the property asks for the first piece; each piece read and deleted asks for
