@@ -250,13 +250,13 @@ void TPrinterPage::ReplaceBytes(std::uint32_t begin, std::uint32_t oldLength,
     }
     if (newSize > bytes_.capacity()) {
         // Grow by an eighth rather than doubling: the table's memory stays close to its text.
-        // Rows appended in order, as a paste appends them, make room for the rows still to come
-        // at the length of those so far, at most twice as much: a block filled row by row then
-        // moves its bytes a few times rather than some forty.
+        // A row appended after all the others, as a paste appends them, makes room for the rows
+        // still to come at the length of those so far, at most doubling: a block filled row by
+        // row then moves its bytes a few times rather than some forty, and ends near its size.
         std::size_t capacity = newSize + newSize / 8 + 64;
         if (rowsSoFar > 0) {
             const std::size_t expected = newSize / static_cast<std::size_t>(rowsSoFar) * kRows;
-            capacity = std::max(capacity, std::min(expected, 2 * newSize));
+            capacity = std::max(newSize + 64, std::min(expected, 2 * newSize));
         }
         bytes_.reserve(capacity);
     }
