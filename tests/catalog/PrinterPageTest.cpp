@@ -232,4 +232,20 @@ TEST(PrinterPage, RowsReadAsWrittenInAnyOrder) {
     }
 }
 
+// A block written row by row in order, as a paste writes it, makes room for the rows to come,
+// but a lone row does not take room for a whole block, and a full block ends near its bytes.
+TEST(PrinterPage, KeepsAboutWhatItsRowsHold) {
+    const std::array<std::string_view, kPrinterColumnCount> texts = {
+        "Принтер HP LaserJet Pro P1102S", "HP", "Лазерный", "18", "5599", "3"};
+    std::size_t rowBytes = 0;  // its lengths and texts, the type kept once for the block
+    for (int col = 0; col < kPrinterColumnCount; ++col)
+        rowBytes += 1 + (col == kTypeCol ? 0 : texts[col].size());
+    const std::size_t empty = TPrinterPage().Bytes();
+    TPrinterPage page;
+    page.SetCells(0, 0, texts);
+    EXPECT_LT(page.Bytes() - empty, 4 * rowBytes + 200);
+    for (int row = 1; row < kRows; ++row) page.SetCells(row, 0, texts);
+    EXPECT_LT(page.Bytes() - empty, kRows * rowBytes * 9 / 8 + 200);
+}
+
 }  // namespace

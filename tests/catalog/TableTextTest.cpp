@@ -213,6 +213,10 @@ TEST(TableText, TooWideABlockIsRefusedWhole) {
         {__LINE__, 5, "a\t\n",
          "Вставляемый блок шире таблицы: его строка 1 не помещается в 1 столбец от текущего "
          "столбца до последнего. Ничего не вставлено."},
+        // Rows written over the samples and after them, at the end of their block, undone.
+        {__LINE__, 0, "a\nb\nc\nd\ne\nf\ng\n1\t2\t3\t4\t5\t6\t7\n",
+         "Вставляемый блок шире таблицы: его строка 8 не помещается в 6 столбцов от текущего "
+         "столбца до последнего. Ничего не вставлено."},
         // Refused at its first row, whatever follows.
         {__LINE__, 0, std::string(100'000, '\t') + "\"never closed",
          "Вставляемый блок шире таблицы: его строка 1 не помещается в 6 столбцов от текущего "
@@ -237,6 +241,11 @@ TEST(TableText, TooWideABlockIsRefusedWhole) {
             for (int col = 0; col < kPrinterColumnCount; ++col)
                 EXPECT_EQ(table.Cell(col, row), SamplePrinter(row)[col]);
         }
+        for (int row = kSampleRowCount + 1; row <= 8; ++row) EXPECT_EQ(table.Cell(0, row), "");
+        // The block goes on as before.
+        PasteText(table, 0, 6, "f\ng\n");
+        EXPECT_EQ(table.Cell(0, 7), "g");
+        EXPECT_EQ(table.Cell(0, 5), SamplePrinter(5)[0]);
     }
 }
 
