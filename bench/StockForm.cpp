@@ -1,6 +1,8 @@
 // The main window's form built directly from stock Qt widgets, the yardstick for the program's
 // start-up: a table, the panel's captions, fields and button and the three buttons under the
-// table, at the same places, with the same title and fonts, but no icon and no catalogue.
+// table, at the same places, with the same title, fonts and window icon, but no catalogue. What
+// any form must do to show the same window, it does as a stock Qt program does it: the icon is
+// the application's, and the labels are as large as their texts (QLabel::adjustSize).
 #include <QApplication>
 #include <QFont>
 #include <QLabel>
@@ -9,6 +11,8 @@
 #include <QRect>
 #include <QTableWidget>
 #include <QWidget>
+
+#include "ui/WindowIcon.h"
 
 namespace {
 
@@ -22,6 +26,7 @@ T* Placed(T* widget, const QRect& place) {
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
+    application.setWindowIcon(WindowIcon());
     QWidget form;
     form.setWindowTitle(QStringLiteral("Каталог принтеров"));
     QFont font;
@@ -54,6 +59,8 @@ int main(int argc, char** argv) {
     Placed(new QPushButton(QStringLiteral("Добавить строку"), &form), QRect(280, 264, 113, 33));
     Placed(new QPushButton(QStringLiteral("Удалить строку"), &form), QRect(400, 264, 113, 33));
     Placed(new QPushButton(QStringLiteral("Заполнить таблицу"), &form), QRect(8, 264, 121, 33));
+
+    for (QLabel* label : panel->findChildren<QLabel*>()) label->adjustSize();
 
     form.setGeometry(192, 125, 745, 344);
     form.show();
