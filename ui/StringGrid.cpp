@@ -105,8 +105,12 @@ TStringGrid::TStringGrid(QWidget* parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setFocusPolicy(Qt::StrongFocus);
 
-    CreateContextMenu();
     KeepCurrentCell();
+}
+
+QMenu& TStringGrid::ContextMenu() {
+    if (menu_ == nullptr) CreateContextMenu();
+    return *menu_;
 }
 
 void TStringGrid::CreateContextMenu() {
@@ -170,8 +174,9 @@ void TStringGrid::contextMenuEvent(QContextMenuEvent* event) {
             const QRect cell = visualRect(currentIndex()) & viewport()->rect();
             if (!cell.isEmpty()) at = viewport()->mapToGlobal(cell.center());
         }
+        QMenu& menu = ContextMenu();
         UpdateContextMenu();
-        menu_->popup(at);
+        menu.popup(at);
         event->accept();
     });
 }

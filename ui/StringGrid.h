@@ -52,8 +52,9 @@ public:
     // them and scrolls the current cell into view.
     void SelectCells(const TCellRange& cells);
 
-    // The context menu (a right click, the Menu key); its actions, in the menu's order.
-    QMenu& ContextMenu() { return *menu_; }
+    // The context menu (a right click, the Menu key); its actions, in the menu's order. Made when
+    // it is first asked for: the window's first frame doesn't need it.
+    QMenu& ContextMenu();
 
     // Makes the data cell (col, row), numbered as the table numbers it, the current cell and
     // scrolls it into view; the cell a failed search stopped at.
