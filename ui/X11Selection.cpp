@@ -5,6 +5,8 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QSocketNotifier>
+#include <QTimer>
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -159,10 +161,61 @@ std::unique_ptr<TX11Selection> TX11Selection::Open() {
     return selection;
 }
 
+// The rest of an incremental transfer given up half-way, dropped as it comes: each piece's
+// property deleted unread, which asks the owner for the next, until the owner ends the text
+// or stays silent. It lives in the event loop and deletes itself, closing the connection.
+class TX11Selection::TDrain : public QObject {
+public:
+    explicit TDrain(std::unique_ptr<TConnection> connection)
+        : QObject(qApp),
+          connection_(std::move(connection)),
+          notifier_(xcb_get_file_descriptor(connection_->connection), QSocketNotifier::Read) {
+        connect(&notifier_, &QSocketNotifier::activated, this, &TDrain::Drop);
+        silence_.setSingleShot(true);
+        connect(&silence_, &QTimer::timeout, this, &QObject::deleteLater);
+        silence_.start(kAnswerTimeout);
+        // What xcb has read already, which the socket no longer tells of.
+        Drop();
+    }
+
+private:
+    void Drop() {
+        const TConnection& c = *connection_;
+        while (const auto event = TXcb<xcb_generic_event_t>(xcb_poll_for_event(c.connection))) {
+            if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY) continue;
+            const auto* notify = reinterpret_cast<const xcb_property_notify_event_t*>(event.get());
+            if (notify->window != c.window || notify->atom != c[kProperty] ||
+                notify->state != XCB_PROPERTY_NEW_VALUE)
+                continue;
+            // Its size only: an empty piece, deleted by this, ends the text.
+            const auto piece = c.Property(0, true);
+            if (!piece || piece->bytes_after == 0) {
+                deleteLater();
+                return;
+            }
+            xcb_delete_property(c.connection, c.window, c[kProperty]);
+            xcb_flush(c.connection);
+            silence_.start(kAnswerTimeout);
+        }
+        if (xcb_connection_has_error(c.connection)) deleteLater();
+    }
+
+    std::unique_ptr<TConnection> connection_;
+    QSocketNotifier notifier_;
+    QTimer silence_;
+};
+
 TX11Selection::TX11Selection(std::unique_ptr<TConnection> connection)
     : connection_(std::move(connection)) {}
 
-TX11Selection::~TX11Selection() = default;
+TX11Selection::~TX11Selection() {
+    if (!unfinished_) return;
+    try {
+        new TDrain(std::move(connection_));
+    } catch (...) {
+        // Without the drain the connection closes, and the owner is left to its own timeout.
+    }
+}
 
 void TX11Selection::ReadFormats() {
     const TConnection& c = *connection_;
@@ -217,6 +270,7 @@ TX11Selection::TText TX11Selection::ReadText(std::size_t limit, const TArrived& 
     // the next, until an empty one ends the text.
     xcb_delete_property(c.connection, c.window, c[kProperty]);
     xcb_flush(c.connection);
+    unfinished_ = true;
     TClock::time_point deadline = TClock::now() + kAnswerTimeout;
     while (const auto event = c.NextEvent(deadline)) {
         if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY) continue;
@@ -227,7 +281,10 @@ TX11Selection::TText TX11Selection::ReadText(std::size_t limit, const TArrived& 
         const auto piece = c.Property(UINT32_MAX / 4, true);
         if (!piece) break;
         const auto length = static_cast<std::size_t>(xcb_get_property_value_length(piece.get()));
-        if (length == 0) return {kRead, std::move(bytes)};
+        if (length == 0) {
+            unfinished_ = false;
+            return {kRead, std::move(bytes)};
+        }
         const std::size_t size = static_cast<std::size_t>(bytes.size()) + length;
         if (size > limit) return {kTooLarge, {}};
         const auto capacity = static_cast<std::size_t>(bytes.capacity());
@@ -243,5 +300,7 @@ TX11Selection::TText TX11Selection::ReadText(std::size_t limit, const TArrived& 
         arrived(std::string_view(data, length));
         deadline = TClock::now() + kAnswerTimeout;
     }
+    // Silent or gone: nothing more will come.
+    unfinished_ = false;
     return {kNoAnswer, {}};
 }

@@ -15,6 +15,9 @@
 // where the program runs on X11 (Qt's "xcb" platform) on the display Qt uses. It does not serve
 // the clipboard, convert text from other encodings, or read any other format: HTML and the rest
 // stay Qt's. A silent owner is given up after five seconds between answers, as Qt does.
+//
+// It waits for the owner on the window's thread, as Qt's clipboard does, except for the rest
+// of a text it gave up, which the event loop drops as it comes.
 #pragma once
 
 #include <QByteArray>
@@ -56,16 +59,21 @@ public:
     // The text as UTF-8, at most `limit` bytes of it, into a buffer reserved once for the size
     // the owner gives (owners that give none, as xclip, have it grow as it comes), each piece
     // shown to `arrived` as it comes. Shows the busy pointer while a large text is read. Once it
-    // returns or throws, the transfer is over or given up: call it once.
+    // returns or throws, the transfer is over or given up: call it once. The rest of a text
+    // given up half-way is dropped unread as the owner sends it, in the event loop, so that an
+    // owner that waits for each piece to be taken (xclip waits for ever) finishes.
     TText ReadText(std::size_t limit, const TArrived& arrived);
 
 private:
     struct TConnection;
+    class TDrain;
     explicit TX11Selection(std::unique_ptr<TConnection> connection);
     // Asks the owner for its formats (TARGETS).
     void ReadFormats();
 
     std::unique_ptr<TConnection> connection_;
+    // An incremental transfer begun and not ended: the destructor hands it to a TDrain.
+    bool unfinished_ = false;
     bool answered_ = false;
     bool offersHtml_ = false;
     bool offersUtf8Mime_ = false;

@@ -2,9 +2,12 @@
  - texts of a few megabytes, which xclip hands over in pieces (an incremental transfer), offered
    as text/plain;charset=utf-8 and as UTF8_STRING only, paste the same cells, as Ctrl+A and
    Ctrl+C then give back;
- - a text larger than the program can take (its address space limited to 64 MB beyond what it
-   maps) is refused with the error box before it is read: the message of a block too large,
-   not of a row too wide or of memory run out, the table unchanged, the memory not grown;
+ - texts larger than the program can take (its address space limited to 64 MB beyond what it
+   maps) are refused with the error box: unread where the owner announces the size (a GTK
+   program), read no further than the program may take where it does not (xclip), with the
+   message of a block too large, not of memory run out; a line of tabs is refused for its width
+   at its first piece; the table unchanged, the memory barely grown, and the owner serving the
+   clipboard again afterwards (the rest of a transfer given up is dropped as it comes);
  - an owner that never answers (xclip stopped) is given up after a few seconds: nothing pasted,
    the window answering again.
 Usage: x11_clipboard_test.py path/to/printer-catalog"""
@@ -75,8 +78,12 @@ def main(executable):
                              lambda: a11y.is_focused(table.getAccessibleAt(0, 0)), timeout=5)
 
         def clipboard(target="UTF8_STRING"):
-            return subprocess.run(["xclip", "-selection", "clipboard", "-o", "-t", target],
-                                  env=session.env, capture_output=True).stdout
+            """What xclip reads of the clipboard; nothing when the owner keeps it waiting."""
+            try:
+                return subprocess.run(["xclip", "-selection", "clipboard", "-o", "-t", target],
+                                      env=session.env, capture_output=True, timeout=5).stdout
+            except subprocess.TimeoutExpired:
+                return b""
 
         def hold(name, data, target, kind="xclip"):
             """xclip (or a GTK program) holding `data` on the clipboard as `target` (GTK offers
@@ -130,8 +137,8 @@ def main(executable):
         ]
         for owner_kind, data, limited, message, most_kb in cases:
             name = f"{owner_kind}-{len(data)}-{data[:1].hex()}"
-            owner = hold(name, data, "UTF8_STRING" if owner_kind == "gtk" else
-                         "text/plain;charset=utf-8", owner_kind)
+            target = "UTF8_STRING" if owner_kind == "gtk" else "text/plain;charset=utf-8"
+            owner = hold(name, data, target, owner_kind)
             soft, hard = resource.prlimit(program.pid, resource.RLIMIT_AS)
             if limited:
                 mapped = status_kb(program.pid, "VmSize") * 1024
@@ -152,6 +159,10 @@ def main(executable):
             key("Return")
             desktop.wait_for("the error box to close",
                              lambda: not shown_windows(session, BOX_TITLE))
+            # The rest of a transfer given up half-way is dropped as it comes, so that xclip,
+            # which waits for each piece to be taken, serves the clipboard again.
+            desktop.wait_for(f"{name}'s owner to serve the clipboard again",
+                             lambda: target.encode() in clipboard("TARGETS").split(), timeout=20)
             owner.terminate()
             owner.wait()
         assert table.nRows == rows and table_text() == before, "the table changed"
