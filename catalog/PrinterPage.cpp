@@ -248,6 +248,7 @@ void TPrinterPage::ReplaceBytes(std::uint32_t begin, std::uint32_t oldLength,
     if (newSize > std::numeric_limits<std::uint32_t>::max()) {
         throw std::length_error("printer table: too much text in one block of rows");
     }
+    const std::size_t tail = oldSize - begin - oldLength;
     if (newSize > bytes_.capacity()) {
         // Grow by an eighth rather than doubling: the table's memory stays close to its text.
         // A row appended after all the others, as a paste appends them, makes room for the rows
@@ -260,17 +261,12 @@ void TPrinterPage::ReplaceBytes(std::uint32_t begin, std::uint32_t oldLength,
         }
         bytes_.reserve(capacity);
     }
-    // Over the old bytes as far as both go, then the rest inserted after them, or what is left
-    // of the old ones erased: nothing written twice, and nothing fails once there is room.
-    const std::size_t overlap = std::min<std::size_t>(oldLength, bytes.size());
-    const auto at = bytes_.begin() + begin;
-    std::copy_n(bytes.data(), overlap, at);
-    if (bytes.size() > oldLength) {
-        bytes_.insert(at + static_cast<std::ptrdiff_t>(overlap), bytes.begin() + overlap,
-                      bytes.end());
-    } else {
-        bytes_.erase(at + static_cast<std::ptrdiff_t>(overlap), at + oldLength);
+    if (newSize > oldSize) bytes_.resize(newSize);
+    if (tail > 0) {
+        std::memmove(bytes_.data() + begin + bytes.size(), bytes_.data() + begin + oldLength, tail);
     }
+    if (!bytes.empty()) std::memcpy(bytes_.data() + begin, bytes.data(), bytes.size());
+    if (newSize < oldSize) bytes_.resize(newSize);
 }
 
 void TPrinterPage::CopyRows(int at, const TPrinterPage& source, int from, int count) {
