@@ -67,8 +67,9 @@ private:
         const auto [name, manufacturer] = NameAndManufacturer(rowInPage);
         return name.size() + manufacturer.size();
     }
-    // Where the row's bytes begin, or null for a row never written: what NameAndManufacturerAt
-    // reads, so that a reader can ask for the bytes ahead of reading them.
+    // Where the row's bytes begin, or null for a row without any (never written, or emptied):
+    // what NameAndManufacturerAt reads, so that a reader can ask for the bytes ahead of reading
+    // them.
     const char* RowBytes(int rowInPage) const {
         if (rowInPage >= storedRows_) return nullptr;
         const std::uint32_t begin = RowBegin(rowInPage);
