@@ -68,6 +68,15 @@ protected:
         form.StringGrid1->setFocus();
         form.StringGrid1->setCurrentIndex(CellIndex(*form.StringGrid1, row, col));
     }
+
+    // Opens the editor on (row, col), its text all selected as F2 selects it, and presses
+    // Ctrl+V in it.
+    void PasteIntoJustOpenedEditor(int row, int col) {
+        GoTo(row, col);
+        Press(Qt::Key_F2);
+        ASSERT_TRUE(EditorOpen(*form.StringGrid1));
+        Press(Qt::Key_V, Qt::ControlModifier);
+    }
 };
 
 TEST_F(ClipboardTest, KeysCopyCutPasteAndEmptyTheCells) {
@@ -326,18 +335,13 @@ TEST_F(ClipboardTest, KeysInTheEditorStayTheEditors) {
 // pastes them; a text without a tab or a line break stays the editor's.
 TEST_F(ClipboardTest, ABlockPastedIntoAJustOpenedEditorGoesIntoTheCells) {
     QGuiApplication::clipboard()->setText(QStringLiteral("one"));
-    Press(Qt::Key_F2);
-    ASSERT_TRUE(EditorOpen(*form.StringGrid1));
-    Press(Qt::Key_V, Qt::ControlModifier);
+    ASSERT_NO_FATAL_FAILURE(PasteIntoJustOpenedEditor(1, kNameCol));
     EXPECT_TRUE(EditorOpen(*form.StringGrid1));
     EXPECT_EQ(Table().Cell(kNameCol, 1), "one");
     Press(Qt::Key_Return);
 
     QGuiApplication::clipboard()->setText(QStringLiteral("a\tb\nc\td\n"));
-    GoTo(1, kMakerCol);
-    Press(Qt::Key_F2);
-    ASSERT_TRUE(EditorOpen(*form.StringGrid1));
-    Press(Qt::Key_V, Qt::ControlModifier);
+    ASSERT_NO_FATAL_FAILURE(PasteIntoJustOpenedEditor(1, kMakerCol));
     ExpectNoEditor();
     EXPECT_EQ(Table().Cell(kMakerCol, 1), "a");
     EXPECT_EQ(Table().Cell(kTypeCol, 1), "b");
@@ -349,10 +353,7 @@ TEST_F(ClipboardTest, ABlockPastedIntoAJustOpenedEditorGoesIntoTheCells) {
     auto* html = new QMimeData;
     html->setHtml(QStringLiteral("<table><tr><td>e</td><td>f</td></tr></table>"));
     QGuiApplication::clipboard()->setMimeData(html);
-    GoTo(1, kSpeedCol);
-    Press(Qt::Key_F2);
-    ASSERT_TRUE(EditorOpen(*form.StringGrid1));
-    Press(Qt::Key_V, Qt::ControlModifier);
+    ASSERT_NO_FATAL_FAILURE(PasteIntoJustOpenedEditor(1, kSpeedCol));
     ExpectNoEditor();
     EXPECT_EQ(Table().Cell(kSpeedCol, 1), "e");
     EXPECT_EQ(Table().Cell(kSpeedCol + 1, 1), "f");
