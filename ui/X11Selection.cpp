@@ -109,6 +109,15 @@ struct TX11Selection::TConnection {
         return TAnswer::kNone;
     }
 
+    // Whether `event` tells of a new value in the window's property: the owner's next piece of
+    // an incremental transfer.
+    bool NewPiece(const xcb_generic_event_t& event) const {
+        if ((event.response_type & 0x7f) != XCB_PROPERTY_NOTIFY) return false;
+        const auto& notify = reinterpret_cast<const xcb_property_notify_event_t&>(event);
+        return notify.window == window && notify.atom == atoms[kProperty] &&
+               notify.state == XCB_PROPERTY_NEW_VALUE;
+    }
+
     // The window's property: `length` 32-bit units of it from the start, and deleted when
     // `remove` is set and nothing of it is left beyond.
     TXcb<xcb_get_property_reply_t> Property(std::uint32_t length, bool remove) const {
@@ -182,11 +191,7 @@ private:
     void Drop() {
         const TConnection& c = *connection_;
         while (const auto event = TXcb<xcb_generic_event_t>(xcb_poll_for_event(c.connection))) {
-            if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY) continue;
-            const auto* notify = reinterpret_cast<const xcb_property_notify_event_t*>(event.get());
-            if (notify->window != c.window || notify->atom != c[kProperty] ||
-                notify->state != XCB_PROPERTY_NEW_VALUE)
-                continue;
+            if (!c.NewPiece(*event)) continue;
             // Its size only: an empty piece, deleted by this, ends the text.
             const auto piece = c.Property(0, true);
             if (!piece || piece->bytes_after == 0) {
@@ -273,11 +278,7 @@ TX11Selection::TText TX11Selection::ReadText(std::size_t limit, const TArrived& 
     unfinished_ = true;
     TClock::time_point deadline = TClock::now() + kAnswerTimeout;
     while (const auto event = c.NextEvent(deadline)) {
-        if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY) continue;
-        const auto* notify = reinterpret_cast<const xcb_property_notify_event_t*>(event.get());
-        if (notify->window != c.window || notify->atom != c[kProperty] ||
-            notify->state != XCB_PROPERTY_NEW_VALUE)
-            continue;
+        if (!c.NewPiece(*event)) continue;
         const auto piece = c.Property(UINT32_MAX / 4, true);
         if (!piece) break;
         const auto length = static_cast<std::size_t>(xcb_get_property_value_length(piece.get()));
