@@ -69,6 +69,14 @@ protected:
         form.StringGrid1->setCurrentIndex(CellIndex(*form.StringGrid1, row, col));
     }
 
+    // Each cell reads as given.
+    void ExpectCells(const std::vector<TCellText>& cells) {
+        for (const TCellText& cell : cells) {
+            EXPECT_EQ(Table().Cell(cell.col, cell.row), cell.text)
+                << "row " << cell.row << ", column " << cell.col;
+        }
+    }
+
     // Opens the editor on (row, col), its text all selected as F2 selects it, and presses
     // Ctrl+V in it.
     void PasteIntoJustOpenedEditor(int row, int col) {
@@ -209,10 +217,7 @@ TEST_F(ClipboardTest, KeysCopyCutPasteAndEmptyTheCells) {
         if (c.clipboardAfter) {
             EXPECT_EQ(ClipboardText(), *c.clipboardAfter);
         }
-        for (const TCellText& cell : c.cells) {
-            EXPECT_EQ(Table().Cell(cell.col, cell.row), cell.text)
-                << "row " << cell.row << ", column " << cell.col;
-        }
+        ExpectCells(c.cells);
         EXPECT_EQ(Table().RowCount(), c.rowCount);
         EXPECT_EQ(user.Count(), c.box.isEmpty() ? 0 : 1);
         if (!c.box.isEmpty()) {
@@ -269,12 +274,12 @@ TEST_F(ClipboardTest, AnotherProgramsHtmlTablePastesItsCellsExactly) {
     GoTo(1, kMakerCol);
     Press(Qt::Key_V, Qt::ControlModifier);
     ExpectNoEditor();
-    EXPECT_EQ(Table().Cell(kMakerCol, 1), "\"abc\"");
-    EXPECT_EQ(Table().Cell(kTypeCol, 1), "007");
-    EXPECT_EQ(Table().Cell(kSpeedCol, 1), "a & b <c>");
-    EXPECT_EQ(Table().Cell(kMakerCol, 2), "line1\nline2");
-    EXPECT_EQ(Table().Cell(kTypeCol, 2), "");
-    EXPECT_EQ(Table().Cell(kSpeedCol, 2), "=1+2");
+    ExpectCells({{1, kMakerCol, "\"abc\""},
+                 {1, kTypeCol, "007"},
+                 {1, kSpeedCol, "a & b <c>"},
+                 {2, kMakerCol, "line1\nline2"},
+                 {2, kTypeCol, ""},
+                 {2, kSpeedCol, "=1+2"}});
 
     // Our HTML, from another of our windows, is left to its text.
     auto* ours = new QMimeData;
@@ -343,10 +348,7 @@ TEST_F(ClipboardTest, ABlockPastedIntoAJustOpenedEditorGoesIntoTheCells) {
     QGuiApplication::clipboard()->setText(QStringLiteral("a\tb\nc\td\n"));
     ASSERT_NO_FATAL_FAILURE(PasteIntoJustOpenedEditor(1, kMakerCol));
     ExpectNoEditor();
-    EXPECT_EQ(Table().Cell(kMakerCol, 1), "a");
-    EXPECT_EQ(Table().Cell(kTypeCol, 1), "b");
-    EXPECT_EQ(Table().Cell(kMakerCol, 2), "c");
-    EXPECT_EQ(Table().Cell(kTypeCol, 2), "d");
+    ExpectCells({{1, kMakerCol, "a"}, {1, kTypeCol, "b"}, {2, kMakerCol, "c"}, {2, kTypeCol, "d"}});
 
     // An HTML table with no plain text beside it (as `xclip -t text/html` offers one) is cells
     // too: the editor's own paste of it would find no text and only empty its cell.
@@ -355,8 +357,7 @@ TEST_F(ClipboardTest, ABlockPastedIntoAJustOpenedEditorGoesIntoTheCells) {
     QGuiApplication::clipboard()->setMimeData(html);
     ASSERT_NO_FATAL_FAILURE(PasteIntoJustOpenedEditor(1, kSpeedCol));
     ExpectNoEditor();
-    EXPECT_EQ(Table().Cell(kSpeedCol, 1), "e");
-    EXPECT_EQ(Table().Cell(kSpeedCol + 1, 1), "f");
+    ExpectCells({{1, kSpeedCol, "e"}, {1, kSpeedCol + 1, "f"}});
 }
 
 TEST_F(ClipboardTest, APasteIsSelectedAndToldOnce) {
