@@ -65,7 +65,10 @@ void TLabel::TextChanged() {
 std::string_view TLabel::Utf8Line(int index) const {
     const auto line = static_cast<std::size_t>(index);
     const std::size_t start = lineStarts_[line];
-    const std::size_t end = line + 1 < lineStarts_.size() ? lineStarts_[line + 1] - 1 : textEnd_;
+    // The last line ends at the text's end, or before the carriage return that ends the text.
+    const std::size_t end = line + 1 < lineStarts_.size()
+                                ? lineStarts_[line + 1] - 1
+                                : text_.size() - (text_.ends_with('\r') ? 1 : 0);
     return std::string_view(text_).substr(start, end - start);
 }
 
@@ -102,11 +105,7 @@ void TLabel::SplitLines() {
     lineStarts_.push_back(0);
     for (std::size_t cr = text_.find('\r'); cr != std::string::npos; cr = text_.find('\r', cr + 1))
         lineStarts_.push_back(cr + 1);
-    textEnd_ = text_.size();
-    if (lineStarts_.size() > 1 && lineStarts_.back() == text_.size()) {
-        lineStarts_.pop_back();
-        --textEnd_;
-    }
+    if (lineStarts_.size() > 1 && lineStarts_.back() == text_.size()) lineStarts_.pop_back();
 }
 
 void TLabel::FitText() {

@@ -66,7 +66,6 @@ private:
     std::string text_;
     // Where each line starts in text_; a carriage return that ends the text opens no line.
     std::vector<std::size_t> lineStarts_;
-    std::size_t textEnd_ = 0;
     // text_ in UTF-16 and where its lines start there, made when first asked for.
     mutable std::optional<QString> utf16_;
     mutable std::vector<qsizetype> utf16LineStarts_;
