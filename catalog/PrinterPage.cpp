@@ -233,7 +233,11 @@ void TPrinterPage::WriteRow(int rowInPage,
     typeNumbers_[rowInPage] = typeNumber;
     nameAndManufacturerLengths_[rowInPage] = nameAndManufacturer;
     for (int i = 0; i < kNumericColumnCount; ++i) numbers_[i][rowInPage] = numbers[i];
-    parsed_[rowInPage] = static_cast<std::uint8_t>(parsed);
+    SetParsed(rowInPage, static_cast<std::uint8_t>(parsed));
+}
+
+void TPrinterPage::SetParsed(int rowInPage, std::uint8_t parsed) {
+    parsed_[rowInPage] = parsed;
     if (parsed == (1u << kNumericColumnCount) - 1) {
         unreadable_.Remove(rowInPage);
     } else {
@@ -316,12 +320,7 @@ void TPrinterPage::CopyRows(int at, const TPrinterPage& source, int from, int co
         rowEnds_[row] = base + (source.RowEnd(sourceRow) - begin);
         for (int n = 0; n < kNumericColumnCount; ++n)
             numbers_[n][row] = source.numbers_[n][sourceRow];
-        parsed_[row] = source.parsed_[sourceRow];
-        if (source.unreadable_.Word(sourceRow / 64) >> (sourceRow % 64) & 1) {
-            unreadable_.Add(row);
-        } else {
-            unreadable_.Remove(row);
-        }
+        SetParsed(row, source.parsed_[sourceRow]);
         typeNumbers_[row] = types[source.typeNumbers_[sourceRow]];
         nameAndManufacturerLengths_[row] = source.nameAndManufacturerLengths_[sourceRow];
     }

@@ -123,6 +123,8 @@ private:
     // after every row that holds bytes, how many rows the block holds up to it, and 0 otherwise.
     void ReplaceBytes(std::uint32_t begin, std::uint32_t oldLength, std::string_view bytes,
                       int rowsSoFar = 0);
+    // Sets the row's parsed_ bits and, from them, whether unreadable_ holds it.
+    void SetParsed(int rowInPage, std::uint8_t parsed);
 
     // A row is its six lengths as base-128 varints, then its texts (the type's only when it is
     // kInline); a row never written takes no bytes at all. rowEnds_[i] is where row i ends, for
