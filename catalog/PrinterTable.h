@@ -88,6 +88,9 @@ public:
     std::string_view Cell(int col, int row) const;
     // The whole row at once, its texts as Cell gives them; the fast way to read row by row.
     void ReadRow(int row, TPrinterRow& out) const;
+    // Whether columns firstCol to lastCol of the row hold any text (none when firstCol is past
+    // lastCol), without reading the texts. The columns must lie within 0..5, the row from 0 up.
+    bool HasText(int row, int firstCol, int lastCol) const;
     // Stores a copy of the text, for any row from 0 up, within RowCount or beyond it. Same
     // errors as Cell.
     void SetCell(int col, int row, std::string_view text);
@@ -189,8 +192,6 @@ private:
     // Every stored row below `keepBelow` stays, those from `keepBelow` to `from` - 1 go, and
     // those from `from` on move by `by` rows.
     void ShiftRows(int keepBelow, int from, int by);
-    // Whether columns firstCol to lastCol of the row hold any text, as reading sees them.
-    bool HasText(int row, int firstCol, int lastCol) const;
 
     int rowCount_ = 3;
     std::array<int, kPrinterColumnCount> colWidths_;

@@ -120,12 +120,8 @@ std::size_t PlainEnd(std::string_view text, std::size_t from) {
 // Whether the row holds text outside columns first to last.
 bool HoldsTextBeside(const TPrinterTable& table, int row, int first, int last) {
     if (first == 0 && last == kPrinterColumnCount - 1) return false;
-    TPrinterRow texts;
-    table.ReadRow(row, texts);
-    for (int col = 0; col < kPrinterColumnCount; ++col) {
-        if ((col < first || col > last) && !texts.texts[col].empty()) return true;
-    }
-    return false;
+    return table.HasText(row, 0, first - 1) ||
+           table.HasText(row, last + 1, kPrinterColumnCount - 1);
 }
 
 const char* ColumnsWord(int count) {

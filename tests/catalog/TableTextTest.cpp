@@ -157,6 +157,7 @@ TEST(TableText, CopiedCellsPasteBackByteForByte) {
 TEST(TableText, RowsAPasteAddsHoldOnlyWhatWasPasted) {
     TPrinterTable table;
     table.SetCell(kNameCol, 3, "hidden before");
+    table.SetCell(kQuantityCol, 4, "hidden right of the paste");
     table.SetCell(kNameCol, 9, "hidden further down");
     TRecorder recorder;
     table.SetObserver(&recorder);
@@ -166,6 +167,7 @@ TEST(TableText, RowsAPasteAddsHoldOnlyWhatWasPasted) {
     EXPECT_EQ(table.RowCount(), 5);
     EXPECT_EQ(Texts(table, pasted), (TRows{{"a", "b"}, {"c", "d"}, {"e", "f"}}));
     EXPECT_EQ(table.Cell(kNameCol, 3), "");
+    EXPECT_EQ(table.Cell(kQuantityCol, 4), "");
     EXPECT_EQ(table.Cell(kNameCol, 9), "hidden further down");
     // The rows, then every cell written at once: the pasted ones and the row emptied beside them.
     EXPECT_EQ(recorder.events, (std::vector<std::string>{"about 5", "rows 5", "cells 0,2..5,4"}));
