@@ -7,7 +7,6 @@
 #include <QRect>
 #include <algorithm>
 #include <memory>
-#include <ranges>
 
 #include "ui/Announcer.h"
 #include "ui/Application.h"
@@ -100,11 +99,17 @@ private:
     // The line that holds `offset`: the last one that starts at or before it.
     int LineOf(int offset) const {
         const TLabel& label = Label();
-        const auto lines = std::views::iota(0, label.LineCount());
-        // The first line starts at 0, so the first line after `offset` is never the first one.
-        const auto after = std::ranges::partition_point(
-            lines, [&](int line) { return label.LineStartInText(line) <= offset; });
-        return static_cast<int>(after - lines.begin()) - 1;
+        int low = 0;
+        int high = label.LineCount() - 1;
+        while (low < high) {
+            const int middle = (low + high + 1) / 2;
+            if (label.LineStartInText(middle) <= offset) {
+                low = middle;
+            } else {
+                high = middle - 1;
+            }
+        }
+        return low;
     }
 };
 
