@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QSignalBlocker>
+#include <optional>
 
 #include "ui/Application.h"
 #include "ui/Edit.h"
@@ -11,16 +12,16 @@
 #include "ui/GridLines.h"
 #include "ui/VisiblePrefix.h"
 
-TGridCellDelegate::TGridCellDelegate(QObject* parent) : QStyledItemDelegate(parent) {}
+TGridCellDelegate::TGridCellDelegate(TGridClipboard& clipboard, QObject* parent)
+    : QStyledItemDelegate(parent), clipboard_(clipboard) {}
 
 namespace {
 
 // Whether the editor shows its cell as it opened: nothing typed, and the text (if any) all
 // selected, as a press or F2 leave it.
-bool JustOpened(const QWidget* editor) {
-    const auto* lineEdit = qobject_cast<const QLineEdit*>(editor);
-    return lineEdit && !lineEdit->isModified() &&
-           (lineEdit->text().isEmpty() || lineEdit->selectedText() == lineEdit->text());
+bool JustOpened(const QLineEdit& editor) {
+    return !editor.isModified() &&
+           (editor.text().isEmpty() || editor.selectedText() == editor.text());
 }
 
 }  // namespace
@@ -111,10 +112,9 @@ bool TGridCellDelegate::eventFilter(QObject* object, QEvent* event) {
         auto* editor = qobject_cast<QWidget*>(object);
         if (editor && event->type() == QEvent::KeyPress) {
             auto* key = static_cast<QKeyEvent*>(event);
-            if (key->matches(QKeySequence::Paste) && JustOpened(editor) &&
-                TGridClipboard::HoldsCells()) {
-                emit closeEditor(editor, QAbstractItemDelegate::NoHint);
-                emit BlockPasted();
+            auto* lineEdit = qobject_cast<QLineEdit*>(editor);
+            if (key->matches(QKeySequence::Paste) && lineEdit && JustOpened(*lineEdit)) {
+                PasteIntoJustOpened(*lineEdit);
                 return true;
             }
             switch (key->key()) {
@@ -136,4 +136,17 @@ bool TGridCellDelegate::eventFilter(QObject* object, QEvent* event) {
         }
         return QStyledItemDelegate::eventFilter(object, event);
     });
+}
+
+void TGridCellDelegate::PasteIntoJustOpened(QLineEdit& editor) {
+    // Refused (too large, too wide): the error box says so, and the editor stays as it was.
+    const std::optional<QByteArray> text = clipboard_.Text();
+    if (!text) return;
+    if (TGridClipboard::HoldsCells(*text)) {
+        emit closeEditor(&editor, QAbstractItemDelegate::NoHint);
+        clipboard_.Paste(*text);
+        return;
+    }
+    // As the editor's own paste inserts the clipboard's text, without reading it again.
+    if (!text->isEmpty() || editor.hasSelectedText()) editor.insert(QString::fromUtf8(*text));
 }

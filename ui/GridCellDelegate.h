@@ -2,16 +2,20 @@
 // one-line editor that commits every change to the cell at once. Esc keeps the editor as it is
 // (there is nothing to undo) and Enter closes it; Tab is the grid's. A block of cells pasted
 // into an editor just opened, its text unchanged and all selected, is the grid's too: the
-// editor closes and the delegate tells BlockPasted.
+// editor closes and the grid's clipboard pastes the block, read once for both.
 #pragma once
 
 #include <QStyledItemDelegate>
+
+class QLineEdit;
+class TGridClipboard;
 
 class TGridCellDelegate : public QStyledItemDelegate {
     Q_OBJECT
 
 public:
-    explicit TGridCellDelegate(QObject* parent = nullptr);
+    // `clipboard`, the grid's, reads what Ctrl+V pastes and pastes the blocks.
+    TGridCellDelegate(TGridClipboard& clipboard, QObject* parent);
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
@@ -27,12 +31,12 @@ protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
     bool eventFilter(QObject* object, QEvent* event) override;
 
-signals:
-    // The editor's Ctrl+V of cells (text with a tab or a line break) was left to the grid, the
-    // editor closed unchanged.
-    void BlockPasted();
-
 private:
     // Hands the editor that sent the change to the view, which writes it through setModelData.
     void CommitEdit();
+    // Ctrl+V in an editor just opened: the clipboard read once, a block closes the editor and
+    // goes to the grid's clipboard, a text for one line goes into the editor.
+    void PasteIntoJustOpened(QLineEdit& editor);
+
+    TGridClipboard& clipboard_;
 };

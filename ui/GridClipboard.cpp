@@ -35,20 +35,16 @@ std::size_t PasteMemoryLimit() {
     return MemoryLeft() / 4 * 3;
 }
 
-// Whether `data` holds another program's HTML table: ours is left to its text, which holds
-// the same cells and reads much faster.
-bool HoldsOthersHtmlTable(const QMimeData& data) {
-    if (!data.hasHtml() || qobject_cast<const TCopiedCells*>(&data)) return false;
-    const QString html = data.html();
-    return html.contains(QLatin1String("<table"), Qt::CaseInsensitive) &&
-           !html.contains(QLatin1String("content=\"") + QLatin1String(kHtmlGenerator) + u'"');
-}
-
 // Another program's HTML table, cell by cell, as tab-separated UTF-8 text; nothing when the
-// clipboard holds none, or one without cells.
+// clipboard holds none, or one without cells. Ours is left to its text, which holds the same
+// cells and reads much faster. The HTML is read once.
 std::optional<QByteArray> OthersHtmlTableText(const QMimeData& data) {
-    if (!HoldsOthersHtmlTable(data)) return std::nullopt;
-    const auto cells = HtmlTableCells(data.html());
+    if (!data.hasHtml() || qobject_cast<const TCopiedCells*>(&data)) return std::nullopt;
+    const QString html = data.html();
+    if (!html.contains(QLatin1String("<table"), Qt::CaseInsensitive) ||
+        html.contains(QLatin1String("content=\"") + QLatin1String(kHtmlGenerator) + u'"'))
+        return std::nullopt;
+    const auto cells = HtmlTableCells(html);
     if (!cells || cells->empty()) return std::nullopt;
     const std::string text = RowsAsText(*cells);
     return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
@@ -106,14 +102,7 @@ QByteArray ClipboardText(int roomColumns) {
 
 }  // namespace
 
-bool TGridClipboard::HoldsCells() {
-    QByteArray text;
-    try {
-        text = ClipboardText(kPrinterColumnCount);
-    } catch (const EPasteError&) {
-        // Too large or too wide to paste anywhere: the grid's paste says so.
-        return true;
-    }
+bool TGridClipboard::HoldsCells(const QByteArray& text) {
     return text.contains('\t') || text.contains('\n') || text.contains('\r');
 }
 
@@ -209,12 +198,23 @@ void TGridClipboard::ClearCells(const TCellRange& cells, const QString& noun) {
     });
 }
 
+std::optional<QByteArray> TGridClipboard::Text() const {
+    const TCellRange target = Cells();
+    if (target.Empty()) return std::nullopt;
+    std::optional<QByteArray> text;
+    TApplication::Guard([&] { text = ClipboardText(grid_.Table().ColCount() - target.firstCol); });
+    return text;
+}
+
 void TGridClipboard::Paste() {
+    if (const std::optional<QByteArray> text = Text()) Paste(*text);
+}
+
+void TGridClipboard::Paste(const QByteArray& text) {
     const TCellRange target = Cells();
     if (target.Empty()) return;
     TCellRange pasted;
     TApplication::Guard([&] {
-        const QByteArray text = ClipboardText(grid_.Table().ColCount() - target.firstCol);
         const TBusyCursor busy(text.size());
         pasted = grid_.History().DoOnCells(QStringLiteral("вставка"), [&] {
             return PasteText(

@@ -5,7 +5,9 @@
 // None of these opens the cell editor; in the editor, its own clipboard keys stay its own.
 #pragma once
 
+#include <QByteArray>
 #include <QObject>
+#include <optional>
 
 #include "catalog/PrinterTable.h"
 
@@ -24,16 +26,25 @@ public:
 
     void Copy();
     void Cut();
+    // The clipboard's text (Text) written at the cells.
     void Paste();
+    // `text`, read by Text, written at the cells as Paste writes the clipboard's: a text read
+    // once can be looked at first (HoldsCells) and then pasted.
+    void Paste(const QByteArray& text);
     void Clear();
 
     // The cells the keys act on, numbered as the table numbers them: the selection's
     // rectangle, or the current cell when nothing is selected.
     TCellRange Cells() const;
 
-    // Whether the clipboard holds cells rather than a text for one line: another program's HTML
-    // table, or text with a tab or a line break, as spreadsheets end even a lone cell.
-    static bool HoldsCells();
+    // What Ctrl+V pastes at the cells, as tab-separated UTF-8 text: another program's HTML table
+    // cell by cell, or else the clipboard's text. Nothing when there are no cells, or when the
+    // text is refused (larger than a paste may keep, or wider than the cells' columns), the
+    // error box then saying why.
+    std::optional<QByteArray> Text() const;
+    // Whether `text` holds cells rather than a text for one line: a tab or a line break, as
+    // spreadsheets end even a lone cell (and as Text writes another program's table).
+    static bool HoldsCells(const QByteArray& text);
 
 signals:
     // What a key did, for a screen reader to announce; the cells as the table numbers them.

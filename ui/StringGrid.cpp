@@ -49,10 +49,7 @@ TStringGrid::TStringGrid(QWidget* parent)
       clipboard_(new TGridClipboard(*this)),
       history_(new TTableHistory(*this)) {
     setHorizontalHeader(new TGridHeader(this));
-    auto* delegate = new TGridCellDelegate(this);
-    setItemDelegate(delegate);
-    TApplication::Connect(delegate, &TGridCellDelegate::BlockPasted, clipboard_,
-                          &TGridClipboard::Paste);
+    setItemDelegate(new TGridCellDelegate(*clipboard_, this));
     const TPrinterTable& table = Table();
     setAccessibleName(QStringLiteral("Принтеры"));
 
@@ -140,7 +137,8 @@ void TStringGrid::CreateContextMenu() {
     TApplication::Connect(redo_, &QAction::triggered, history_, &TTableHistory::Redo);
     TApplication::Connect(cut_, &QAction::triggered, clipboard_, &TGridClipboard::Cut);
     TApplication::Connect(copy_, &QAction::triggered, clipboard_, &TGridClipboard::Copy);
-    TApplication::Connect(paste_, &QAction::triggered, clipboard_, &TGridClipboard::Paste);
+    TApplication::Connect(paste_, &QAction::triggered, clipboard_,
+                          qOverload<>(&TGridClipboard::Paste));
     TApplication::Connect(delete_, &QAction::triggered, clipboard_, &TGridClipboard::Clear);
     TApplication::Connect(selectAll_, &QAction::triggered, this,
                           static_cast<void (QAbstractItemView::*)()>(&QTableView::selectAll));

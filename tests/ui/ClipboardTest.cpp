@@ -13,6 +13,9 @@
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QTest>
+#include <functional>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -47,6 +50,25 @@ QString ClipboardText() {
     return QGuiApplication::clipboard()->text();
 }
 
+// How often each format of the clipboard was read.
+using TReads = std::map<QString, int>;
+
+// Clipboard data that counts its reads into `reads`, which it shares: the clipboard keeps it
+// until it is replaced.
+class TCountedMimeData : public QMimeData {
+public:
+    explicit TCountedMimeData(std::shared_ptr<TReads> reads) : reads_(std::move(reads)) {}
+
+protected:
+    QVariant retrieveData(const QString& format, QMetaType type) const override {
+        ++(*reads_)[format];
+        return QMimeData::retrieveData(format, type);
+    }
+
+private:
+    std::shared_ptr<TReads> reads_;
+};
+
 class ClipboardTest : public ::testing::Test, protected TFormDriver {
 protected:
     void SetUp() override {
@@ -77,13 +99,23 @@ protected:
         }
     }
 
-    // Opens the editor on (row, col), its text all selected as F2 selects it, and presses
-    // Ctrl+V in it.
-    void PasteIntoJustOpenedEditor(int row, int col) {
+    // Puts on the clipboard what `fill` sets, opens the editor on (row, col), its text all
+    // selected as F2 selects it, and presses Ctrl+V in it. The clipboard is read once: no
+    // format of it twice (on X11 each read is a whole transfer).
+    void PasteIntoJustOpenedEditor(int row, int col, const std::function<void(QMimeData&)>& fill) {
+        const auto reads = std::make_shared<TReads>();
+        auto* data = new TCountedMimeData(reads);
+        fill(*data);
+        QGuiApplication::clipboard()->setMimeData(data);
+        reads->clear();
         GoTo(row, col);
         Press(Qt::Key_F2);
         ASSERT_TRUE(EditorOpen(*form.StringGrid1));
         Press(Qt::Key_V, Qt::ControlModifier);
+        EXPECT_FALSE(reads->empty());
+        for (const auto& [format, count] : *reads) {
+            EXPECT_EQ(count, 1) << format.toStdString();
+        }
     }
 };
 
@@ -339,25 +371,34 @@ TEST_F(ClipboardTest, KeysInTheEditorStayTheEditors) {
 // Cells pasted into an editor just opened, its text all selected, go into the cells as the grid
 // pastes them; a text without a tab or a line break stays the editor's.
 TEST_F(ClipboardTest, ABlockPastedIntoAJustOpenedEditorGoesIntoTheCells) {
-    QGuiApplication::clipboard()->setText(QStringLiteral("one"));
-    ASSERT_NO_FATAL_FAILURE(PasteIntoJustOpenedEditor(1, kNameCol));
+    ASSERT_NO_FATAL_FAILURE(PasteIntoJustOpenedEditor(
+        1, kNameCol, [](QMimeData& data) { data.setText(QStringLiteral("one")); }));
     EXPECT_TRUE(EditorOpen(*form.StringGrid1));
     EXPECT_EQ(Table().Cell(kNameCol, 1), "one");
     Press(Qt::Key_Return);
 
-    QGuiApplication::clipboard()->setText(QStringLiteral("a\tb\nc\td\n"));
-    ASSERT_NO_FATAL_FAILURE(PasteIntoJustOpenedEditor(1, kMakerCol));
+    ASSERT_NO_FATAL_FAILURE(PasteIntoJustOpenedEditor(
+        1, kMakerCol, [](QMimeData& data) { data.setText(QStringLiteral("a\tb\nc\td\n")); }));
     ExpectNoEditor();
     ExpectCells({{1, kMakerCol, "a"}, {1, kTypeCol, "b"}, {2, kMakerCol, "c"}, {2, kTypeCol, "d"}});
 
     // An HTML table with no plain text beside it (as `xclip -t text/html` offers one) is cells
     // too: the editor's own paste of it would find no text and only empty its cell.
-    auto* html = new QMimeData;
-    html->setHtml(QStringLiteral("<table><tr><td>e</td><td>f</td></tr></table>"));
-    QGuiApplication::clipboard()->setMimeData(html);
-    ASSERT_NO_FATAL_FAILURE(PasteIntoJustOpenedEditor(1, kSpeedCol));
+    ASSERT_NO_FATAL_FAILURE(PasteIntoJustOpenedEditor(1, kSpeedCol, [](QMimeData& data) {
+        data.setHtml(QStringLiteral("<table><tr><td>e</td><td>f</td></tr></table>"));
+    }));
     ExpectNoEditor();
     ExpectCells({{1, kSpeedCol, "e"}, {1, kSpeedCol + 1, "f"}});
+
+    // A block too wide for the cells from the editor's on is refused once, with the grid's box.
+    TErrorBoxWatcher user;
+    ASSERT_NO_FATAL_FAILURE(PasteIntoJustOpenedEditor(1, kSpeedCol + 1, [](QMimeData& data) {
+        data.setText(QStringLiteral("1\t2\t3\n"));
+    }));
+    ExpectNoEditor();
+    ExpectCells({{1, kSpeedCol + 1, "f"}, {1, kSpeedCol + 2, "3"}});
+    ASSERT_EQ(user.Count(), 1);
+    EXPECT_EQ(user.Last().text, QString::fromStdString(TooWideMessage(1, 2)));
 }
 
 TEST_F(ClipboardTest, APasteIsSelectedAndToldOnce) {
