@@ -5,10 +5,14 @@
 #include <cstdlib>
 
 #include "ui/Application.h"
+#include "ui/FontConfigLoad.h"
 #include "ui/Program.h"
 
 int main(int argc, char** argv) {
+    // Fontconfig sets itself up while the application object connects to the window system.
+    TFontConfigLoad fontConfig;
     TApplication application(argc, argv);
+    fontConfig.Wait();
     const int exitCode = RunProgram(application);
     // Qt 6.4's Wayland client (Debian 12's 6.4.2) was seen, now and then, not to let the
     // program end after its window closed: its event thread waited for a reader that never
