@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -52,10 +53,10 @@ std::optional<QByteArray> OthersHtmlTableText(const QMimeData& data) {
 
 #if defined(PRINTER_CATALOG_X11_SELECTION)
 // The text of another X client's clipboard, read by the program itself so that a text larger
-// than a paste may keep, or with a row wider than `roomColumns`, is refused before it is read
-// whole.
-QByteArray X11ClipboardText(TX11Selection& selection, int roomColumns) {
-    TArrivingText arriving(roomColumns);
+// than a paste may keep, or with a row wider than `roomColumns` (if given), is refused before
+// it is read whole.
+QByteArray X11ClipboardText(TX11Selection& selection, std::optional<int> roomColumns) {
+    TArrivingText arriving(roomColumns.value_or(std::numeric_limits<int>::max()));
     TX11Selection::TText text = selection.ReadText(
         PasteMemoryLimit(), [&](std::string_view piece) { arriving.Add(piece); });
     switch (text.outcome) {
@@ -75,23 +76,24 @@ QByteArray X11ClipboardText(TX11Selection& selection, int roomColumns) {
 // text as the program holding it wrote it when it offers UTF-8 bytes (ours and most others do),
 // or as Qt converts it. Throws EPasteError for another X client's text larger than a paste may
 // keep or with a row wider than `roomColumns` (Qt's clipboard elsewhere reads whatever it is
-// given, and PasteText refuses it then).
-QByteArray ClipboardText(int roomColumns) {
+// given, and PasteText refuses it then). Without `roomColumns`, for a one-line field: the text
+// alone, as Qt's own paste takes it, rows of any width.
+QByteArray ClipboardText(std::optional<int> roomColumns) {
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
     if (!data) return {};
 #if defined(PRINTER_CATALOG_X11_SELECTION)
     if (const auto selection = TX11Selection::Open()) {
         if (!selection->Answered()) return {};
-        if (selection->OffersHtml()) {
+        if (roomColumns && selection->OffersHtml()) {
             if (auto table = OthersHtmlTableText(*data)) return *std::move(table);
         }
         if (selection->OffersText()) return X11ClipboardText(*selection, roomColumns);
         return data->text().toUtf8();
     }
-#else
-    static_cast<void>(roomColumns);
 #endif
-    if (auto table = OthersHtmlTableText(*data)) return *std::move(table);
+    if (roomColumns) {
+        if (auto table = OthersHtmlTableText(*data)) return *std::move(table);
+    }
     const QString utf8 = QString::fromLatin1(TCopiedCells::kUtf8Text);
     if (data->hasFormat(utf8)) {
         QByteArray text = data->data(utf8);
@@ -101,6 +103,10 @@ QByteArray ClipboardText(int roomColumns) {
 }
 
 }  // namespace
+
+QString TGridClipboard::LineText() {
+    return QString::fromUtf8(ClipboardText(std::nullopt));
+}
 
 bool TGridClipboard::HoldsCells(const QByteArray& text) {
     return text.contains('\t') || text.contains('\n') || text.contains('\r');

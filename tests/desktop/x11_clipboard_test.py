@@ -9,7 +9,9 @@
    at its first piece; the table unchanged, the memory barely grown, and the owner serving the
    clipboard again afterwards (the rest of a transfer given up is dropped as it comes);
  - an owner that never answers (xclip stopped) is given up after a few seconds: nothing pasted,
-   the window answering again.
+   the window answering again;
+ - Ctrl+V in the type field and in a cell editor reads the same way: a text too large refused
+   with the same box, a few words inserted.
 Usage: x11_clipboard_test.py path/to/printer-catalog"""
 
 import os
@@ -64,6 +66,9 @@ def main(executable):
         desktop.wait_for("the main window to be active", lambda: active(session, main_window))
         window = a11y.window(MAIN_TITLE)
         table = a11y.find(window, ["table"]).queryTable()
+        # The type field, left of the price field; looked for while the table is small.
+        edit1 = min(a11y.find_all(window, ["text", "entry"]),
+                    key=lambda node: a11y.extents(node)[0])
 
         def key(*keys):
             session.run(["xdotool", "key", "--delay", "60", *keys])
@@ -135,7 +140,10 @@ def main(executable):
             # A line of tabs, refused for its width at its first piece, memory left or not.
             ("xclip", b"\t" * TABS, False, TOO_WIDE, 8 << 10),
         ]
-        for owner_kind, data, limited, message, most_kb in cases:
+
+        def expect_refused(owner_kind, data, limited, message, most_kb, focus=to_first_cell):
+            """Ctrl+V where `focus` puts the keyboard, `data` held by `owner_kind`: refused with
+            `message`, the program's peak grown by less than `most_kb`."""
             name = f"{owner_kind}-{len(data)}-{data[:1].hex()}"
             target = "UTF8_STRING" if owner_kind == "gtk" else "text/plain;charset=utf-8"
             owner = hold(name, data, target, owner_kind)
@@ -147,7 +155,7 @@ def main(executable):
             with open(f"/proc/{program.pid}/clear_refs", "w") as refs:
                 refs.write("5")  # the peak from now
             peak = status_kb(program.pid, "VmHWM")
-            to_first_cell()
+            focus()
             key("ctrl+v")
             desktop.wait_for(f"the error box for {name}",
                              lambda: shown_windows(session, BOX_TITLE))
@@ -165,6 +173,9 @@ def main(executable):
                              lambda: target.encode() in clipboard("TARGETS").split(), timeout=20)
             owner.terminate()
             owner.wait()
+
+        for case in cases:
+            expect_refused(*case)
         assert table.nRows == rows and table_text() == before, "the table changed"
 
         # An owner that never answers: xclip stopped once it holds the clipboard.
@@ -184,12 +195,50 @@ def main(executable):
         assert first == before.split(b"\t", 1)[0].decode(), "nothing pasted"
         assert table.nRows == rows, "nothing pasted"
 
+        # Ctrl+V in the type field and in a cell editor with a change typed (not one just
+        # opened, whose paste is the table's): the same bounded read, a text too large refused
+        # with the same box, the field as it was; a text of a few words inserted.
+
+        def to_type_field():
+            x, y = a11y.centre(edit1)
+            session.run(["xdotool", "mousemove", str(x), str(y), "click", "1"])
+            desktop.wait_for("the type field focused", lambda: a11y.is_focused(edit1), timeout=5)
+
+        def maker():
+            return table.getAccessibleAt(0, 1).name
+
+        def to_changed_editor():
+            # Row 1's maker, not the current cell: a click there opens no editor.
+            x, y = a11y.centre(table.getAccessibleAt(0, 1))
+            session.run(["xdotool", "mousemove", str(x), str(y), "click", "1"])
+            desktop.wait_for("row 1's maker current",
+                             lambda: a11y.is_focused(table.getAccessibleAt(0, 1)), timeout=5)
+            key("F2", "Home", "x")
+            desktop.wait_for("the editor changed", lambda: maker() == "xHP", timeout=5)
+
+        words = "Лазерный цветной"
+        for focus, kept, keys, pasted in (
+                (to_type_field, lambda: a11y.text(edit1) == "", ["End", "ctrl+v"],
+                 lambda: a11y.text(edit1) == words),
+                # The box takes the focus, which closes the editor, its change in the cell.
+                (to_changed_editor, lambda: maker() == "xHP", ["F2", "End", "ctrl+v", "Return"],
+                 lambda: maker() == "xHP" + words)):
+            expect_refused("xclip", b"x\n" * (TABS // 2), True, TOO_LARGE,
+                           ADDRESS_SPACE_LEFT >> 10, focus)
+            assert kept(), f"{focus.__name__}: changed by a refused paste"
+            owner = hold(f"words-{focus.__name__}", words.encode(), "UTF8_STRING")
+            key(*keys)
+            desktop.wait_for(f"{focus.__name__}: the words pasted", pasted, timeout=5)
+            owner.terminate()
+            owner.wait()
+
         key("alt+F4")
         desktop.expect_exit_on_close(program)
         output = session.program_output()
         assert output == "", f"the program wrote:\n{output}"
     print("ok: incremental transfers of two targets pasted whole, a text too large refused "
-          f"unread, a silent owner given up after {waited:.1f} s")
+          f"unread, a silent owner given up after {waited:.1f} s, a field's and an editor's "
+          "Ctrl+V bounded the same way")
 
 
 if __name__ == "__main__":

@@ -103,17 +103,28 @@ protected:
     // selected as F2 selects it, and presses Ctrl+V in it. The clipboard is read once: no
     // format of it twice (on X11 each read is a whole transfer).
     void PasteIntoJustOpenedEditor(int row, int col, const std::function<void(QMimeData&)>& fill) {
+        const std::shared_ptr<const TReads> reads = CountedClipboard(fill);
+        GoTo(row, col);
+        Press(Qt::Key_F2);
+        ASSERT_TRUE(EditorOpen(*form.StringGrid1));
+        Press(Qt::Key_V, Qt::ControlModifier);
+        ExpectReadOnce(*reads);
+    }
+
+    // Puts on the clipboard what `fill` sets; its reads from now on.
+    static std::shared_ptr<const TReads> CountedClipboard(
+        const std::function<void(QMimeData&)>& fill) {
         const auto reads = std::make_shared<TReads>();
         auto* data = new TCountedMimeData(reads);
         fill(*data);
         QGuiApplication::clipboard()->setMimeData(data);
         reads->clear();
-        GoTo(row, col);
-        Press(Qt::Key_F2);
-        ASSERT_TRUE(EditorOpen(*form.StringGrid1));
-        Press(Qt::Key_V, Qt::ControlModifier);
-        EXPECT_FALSE(reads->empty());
-        for (const auto& [format, count] : *reads) {
+        return reads;
+    }
+
+    static void ExpectReadOnce(const TReads& reads) {
+        EXPECT_FALSE(reads.empty());
+        for (const auto& [format, count] : reads) {
             EXPECT_EQ(count, 1) << format.toStdString();
         }
     }
@@ -392,13 +403,61 @@ TEST_F(ClipboardTest, ABlockPastedIntoAJustOpenedEditorGoesIntoTheCells) {
 
     // A block too wide for the cells from the editor's on is refused once, with the grid's box.
     TErrorBoxWatcher user;
-    ASSERT_NO_FATAL_FAILURE(PasteIntoJustOpenedEditor(1, kSpeedCol + 1, [](QMimeData& data) {
-        data.setText(QStringLiteral("1\t2\t3\n"));
-    }));
+    ASSERT_NO_FATAL_FAILURE(PasteIntoJustOpenedEditor(
+        1, kSpeedCol + 1, [](QMimeData& data) { data.setText(QStringLiteral("1\t2\t3\n")); }));
     ExpectNoEditor();
     ExpectCells({{1, kSpeedCol + 1, "f"}, {1, kSpeedCol + 2, "3"}});
     ASSERT_EQ(user.Count(), 1);
     EXPECT_EQ(user.Last().text, QString::fromStdString(TooWideMessage(1, 2)));
+}
+
+// Ctrl+V in the search fields and in a cell editor with a change typed is the field's own paste,
+// as QLineEdit has it: the text at the cursor or over the selection, an empty clipboard taking
+// only the selection away, Ctrl+Z undoing it; the clipboard read once.
+TEST_F(ClipboardTest, CtrlVInAFieldInsertsTheTextAsALineEditDoes) {
+    const QString name = QString::fromUtf8(SamplePrinter(kHpRow)[kNameCol].data());
+    struct TCase {
+        int line;
+        QLineEdit* field;  // none: the cell editor of row 1's name, "x" typed at its end
+        QString text;
+        int selectionStart, selectionLength;  // a length of 0: the cursor there
+        QString clipboard;
+        QString after;
+    } const cases[] = {
+        {__LINE__, form.Edit1, "abc", 1, 0, "XY", "aXYbc"},
+        {__LINE__, form.Edit2, "abc", 1, 1, "", "ac"},
+        {__LINE__, form.Edit1, "abc", 0, 3, "a\tb\nc", "a\tb\nc"},
+        {__LINE__, nullptr, name + "x", 0, 0, "Лазерный", "Лазерный" + name + "x"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.line);
+        QLineEdit* field = c.field;
+        if (field != nullptr) {
+            Click(field);
+            field->setText(c.text);
+        } else {
+            GoTo(1, kNameCol);
+            Press(Qt::Key_F2);
+            Press(Qt::Key_End);
+            Type(QStringLiteral("x"));
+            field = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+            ASSERT_NE(field, nullptr);
+            ASSERT_EQ(field->text(), c.text);
+        }
+        field->setSelection(c.selectionStart, c.selectionLength);
+        const std::shared_ptr<const TReads> reads =
+            CountedClipboard([&](QMimeData& data) { data.setText(c.clipboard); });
+        Press(Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(field->text(), c.after);
+        ExpectReadOnce(*reads);
+        if (c.field == nullptr) {
+            EXPECT_EQ(Table().Cell(kNameCol, 1), c.after.toStdString());
+            Press(Qt::Key_Return);
+            continue;
+        }
+        Press(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(field->text(), c.text);
+    }
 }
 
 TEST_F(ClipboardTest, APasteIsSelectedAndToldOnce) {
