@@ -17,11 +17,15 @@
 #include "ui/BusyCursor.h"
 #include "ui/CopiedCells.h"
 #include "ui/HtmlTable.h"
+#include "ui/IncomingText.h"
 #include "ui/MemoryLeft.h"
 #include "ui/StringGrid.h"
 #include "ui/TableHistory.h"
 #if defined(PRINTER_CATALOG_X11_SELECTION)
 #include "ui/X11Selection.h"
+#endif
+#if defined(PRINTER_CATALOG_WAYLAND_SELECTION)
+#include "ui/WaylandSelection.h"
 #endif
 
 namespace {
@@ -51,45 +55,54 @@ std::optional<QByteArray> OthersHtmlTableText(const QMimeData& data) {
     return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-#if defined(PRINTER_CATALOG_X11_SELECTION)
-// The text of another X client's clipboard, read by the program itself so that a text larger
-// than a paste may keep, or with a row wider than `roomColumns` (if given), is refused before
-// it is read whole.
-QByteArray X11ClipboardText(TX11Selection& selection, std::optional<int> roomColumns) {
+// The text of another client's clipboard as `selection` (an X11Selection or a
+// WaylandSelection) reads it: another program's HTML table as Qt's clipboard `data` reads it
+// (unless for a one-line field, without `roomColumns`), otherwise its UTF-8 text read by the
+// program itself, so that a text larger than a paste may keep, or with a row wider than
+// `roomColumns` (if given), is refused before it is read whole.
+template <typename TSelection>
+QByteArray SelectionText(TSelection& selection, const QMimeData& data,
+                         std::optional<int> roomColumns) {
+    if (!selection.Answered()) return {};
+    if (roomColumns && selection.OffersHtml()) {
+        if (auto table = OthersHtmlTableText(data)) return *std::move(table);
+    }
+    if (!selection.OffersText()) return data.text().toUtf8();
     TArrivingText arriving(roomColumns.value_or(std::numeric_limits<int>::max()));
-    TX11Selection::TText text = selection.ReadText(
-        PasteMemoryLimit(), [&](std::string_view piece) { arriving.Add(piece); });
+    TClipboardText text = selection.ReadText(PasteMemoryLimit(),
+                                             [&](std::string_view piece) { arriving.Add(piece); });
     switch (text.outcome) {
-        case TX11Selection::TText::TOutcome::kRead:
+        case TClipboardText::TOutcome::kRead:
+            // An empty text is asked of Qt's clipboard again: weston serves only the last offer
+            // it made the program for a clipboard, which is Qt's, and closes the pipe of any other
+            // unwritten. Qt reads it then, as everywhere this reader does not apply.
+            if (text.bytes.isEmpty()) return data.text().toUtf8();
             return std::move(text.bytes);
-        case TX11Selection::TText::TOutcome::kTooLarge:
+        case TClipboardText::TOutcome::kTooLarge:
             throw EPasteError(TooLargeMessage());
-        case TX11Selection::TText::TOutcome::kNoAnswer:
+        case TClipboardText::TOutcome::kNoAnswer:
             break;
     }
     return {};
 }
-#endif
 
 // What to paste, as tab-separated UTF-8 text: another program's HTML table, cell by cell, when
 // it offers one (spreadsheets do, and their plain text loses what a cell holds); otherwise the
 // text as the program holding it wrote it when it offers UTF-8 bytes (ours and most others do),
-// or as Qt converts it. Throws EPasteError for another X client's text larger than a paste may
-// keep or with a row wider than `roomColumns` (Qt's clipboard elsewhere reads whatever it is
-// given, and PasteText refuses it then). Without `roomColumns`, for a one-line field: the text
-// alone, as Qt's own paste takes it, rows of any width.
+// or as Qt converts it. Throws EPasteError for another X or Wayland client's text larger than a
+// paste may keep or with a row wider than `roomColumns` (Qt's clipboard elsewhere reads whatever
+// it is given, and PasteText refuses it then). Without `roomColumns`, for a one-line field: the
+// text alone, as Qt's own paste takes it, rows of any width.
 QByteArray ClipboardText(std::optional<int> roomColumns) {
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
     if (!data) return {};
 #if defined(PRINTER_CATALOG_X11_SELECTION)
-    if (const auto selection = TX11Selection::Open()) {
-        if (!selection->Answered()) return {};
-        if (roomColumns && selection->OffersHtml()) {
-            if (auto table = OthersHtmlTableText(*data)) return *std::move(table);
-        }
-        if (selection->OffersText()) return X11ClipboardText(*selection, roomColumns);
-        return data->text().toUtf8();
-    }
+    if (const auto selection = TX11Selection::Open())
+        return SelectionText(*selection, *data, roomColumns);
+#endif
+#if defined(PRINTER_CATALOG_WAYLAND_SELECTION)
+    if (const auto selection = TWaylandSelection::Open())
+        return SelectionText(*selection, *data, roomColumns);
 #endif
     if (roomColumns) {
         if (auto table = OthersHtmlTableText(*data)) return *std::move(table);
@@ -112,7 +125,12 @@ bool TGridClipboard::HoldsCells(const QByteArray& text) {
     return text.contains('\t') || text.contains('\n') || text.contains('\r');
 }
 
-TGridClipboard::TGridClipboard(TStringGrid& grid) : QObject(&grid), grid_(grid) {}
+TGridClipboard::TGridClipboard(TStringGrid& grid) : QObject(&grid), grid_(grid) {
+#if defined(PRINTER_CATALOG_WAYLAND_SELECTION)
+    // Before the window is shown: the compositor tells of the clipboard as it gets the keyboard.
+    TWaylandSelection::Follow();
+#endif
+}
 
 bool TGridClipboard::KeyPress(QKeyEvent* event) {
     if (event->matches(QKeySequence::Copy)) {

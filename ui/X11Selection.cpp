@@ -20,10 +20,6 @@ namespace {
 
 using TClock = std::chrono::steady_clock;
 
-// How long the owner may keep the reader waiting for each answer, as long as Qt's clipboard
-// waits: a silent owner must not hold the window for ever.
-constexpr std::chrono::milliseconds kAnswerTimeout{5000};
-
 // A reply or an event, which xcb allocates with malloc.
 struct TFree {
     void operator()(void* pointer) const { std::free(pointer); }
@@ -239,7 +235,8 @@ void TX11Selection::ReadFormats() {
     }
 }
 
-TX11Selection::TText TX11Selection::ReadText(std::size_t limit, const TArrived& arrived) {
+TX11Selection::TText TX11Selection::ReadText(std::size_t limit,
+                                             const TIncomingText::TArrived& arrived) {
     using enum TText::TOutcome;
     const TConnection& c = *connection_;
     if (!OffersText() ||
@@ -249,28 +246,27 @@ TX11Selection::TText TX11Selection::ReadText(std::size_t limit, const TArrived& 
     // incremental transfer, the owner's lower bound of the size.
     const auto head = c.Property(1, false);
     if (!head) return {kNoAnswer, {}};
+    TIncomingText text(limit, arrived);
     if (head->type != c[kIncr]) {
         const std::size_t size =
             static_cast<std::size_t>(xcb_get_property_value_length(head.get())) + head->bytes_after;
-        if (size > limit) return {kTooLarge, {}};
+        if (!text.Expect(size)) return {kTooLarge, {}};
         const TBusyCursor busy(static_cast<qsizetype>(size));
         const auto whole = c.Property(static_cast<std::uint32_t>((size + 3) / 4), true);
         if (!whole) return {kNoAnswer, {}};
-        QByteArray bytes(static_cast<const char*>(xcb_get_property_value(whole.get())),
-                         xcb_get_property_value_length(whole.get()));
-        arrived(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-        return {kRead, std::move(bytes)};
+        const auto* data = static_cast<const char*>(xcb_get_property_value(whole.get()));
+        const auto length = static_cast<std::size_t>(xcb_get_property_value_length(whole.get()));
+        if (!text.Add(std::string_view(data, length))) return {kTooLarge, {}};
+        return {kRead, text.Take()};
     }
 
     std::size_t bound = 0;
     if (head->format == 32 && xcb_get_property_value_length(head.get()) >= 4)
         bound = *static_cast<const std::uint32_t*>(xcb_get_property_value(head.get()));
-    if (bound > limit) return {kTooLarge, {}};
+    if (!text.Expect(bound)) return {kTooLarge, {}};
     // An owner hands a text over in pieces only when it is large: the busy pointer, whatever
     // size it announced (xclip announces none).
     const TBusyCursor busy(std::max(static_cast<qsizetype>(bound), TBusyCursor::kLongWork));
-    QByteArray bytes;
-    bytes.reserve(static_cast<qsizetype>(bound));
     // Deleting the property asks for the first piece; each piece read and deleted asks for
     // the next, until an empty one ends the text.
     xcb_delete_property(c.connection, c.window, c[kProperty]);
@@ -284,21 +280,11 @@ TX11Selection::TText TX11Selection::ReadText(std::size_t limit, const TArrived& 
         const auto length = static_cast<std::size_t>(xcb_get_property_value_length(piece.get()));
         if (length == 0) {
             unfinished_ = false;
-            return {kRead, std::move(bytes)};
+            return {kRead, text.Take()};
         }
-        const std::size_t size = static_cast<std::size_t>(bytes.size()) + length;
-        if (size > limit) return {kTooLarge, {}};
-        const auto capacity = static_cast<std::size_t>(bytes.capacity());
-        if (size > capacity) {
-            // Past the owner's bound, the buffer doubles. Growing may copy it, so the old
-            // buffer and the new one together stay within the limit.
-            const std::size_t room = limit > capacity ? limit - capacity : 0;
-            if (size > room) return {kTooLarge, {}};
-            bytes.reserve(static_cast<qsizetype>(std::min(std::max(size, capacity * 2), room)));
-        }
-        const char* data = static_cast<const char*>(xcb_get_property_value(piece.get()));
-        bytes.append(data, static_cast<qsizetype>(length));
-        arrived(std::string_view(data, length));
+        if (!text.Add(std::string_view(
+                static_cast<const char*>(xcb_get_property_value(piece.get())), length)))
+            return {kTooLarge, {}};
         deadline = TClock::now() + kAnswerTimeout;
     }
     // Silent or gone: nothing more will come.

@@ -14,17 +14,16 @@
 // (text/plain;charset=utf-8, else UTF8_STRING), only when another client owns it, and only
 // where the program runs on X11 (Qt's "xcb" platform) on the display Qt uses. It does not serve
 // the clipboard, convert text from other encodings, or read any other format: HTML and the rest
-// stay Qt's. A silent owner is given up after five seconds between answers, as Qt does.
+// stay Qt's. A silent owner is given up after kAnswerTimeout between answers, as Qt does.
 //
 // It waits for the owner on the window's thread, as Qt's clipboard does, except for the rest
 // of a text it gave up, which the event loop drops as it comes.
 #pragma once
 
-#include <QByteArray>
 #include <cstddef>
-#include <functional>
 #include <memory>
-#include <string_view>
+
+#include "ui/IncomingText.h"
 
 class TX11Selection {
 public:
@@ -45,24 +44,14 @@ public:
     // Whether it offers text as UTF-8, which ReadText reads.
     bool OffersText() const { return offersUtf8Mime_ || offersUtf8String_; }
 
-    struct TText {
-        enum class TOutcome {
-            kRead,      // `bytes` holds the text
-            kTooLarge,  // the text is larger than allowed; it was not read (or not further)
-            kNoAnswer,  // the owner refused, stayed silent or went away: no text
-        };
-        TOutcome outcome;
-        QByteArray bytes;
-    };
-    // Sees each piece of the text as it arrives, and may throw to give the transfer up.
-    using TArrived = std::function<void(std::string_view)>;
+    using TText = TClipboardText;
     // The text as UTF-8, at most `limit` bytes of it, into a buffer reserved once for the size
     // the owner gives (owners that give none, as xclip, have it grow as it comes), each piece
     // shown to `arrived` as it comes. Shows the busy pointer while a large text is read. Once it
     // returns or throws, the transfer is over or given up: call it once. The rest of a text
     // given up half-way is dropped unread as the owner sends it, in the event loop, so that an
     // owner that waits for each piece to be taken (xclip waits for ever) finishes.
-    TText ReadText(std::size_t limit, const TArrived& arrived);
+    TText ReadText(std::size_t limit, const TIncomingText::TArrived& arrived);
 
 private:
     struct TConnection;

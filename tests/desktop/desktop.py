@@ -1,9 +1,10 @@
-"""The program on real display servers: Xvfb with openbox or kwin_x11, or weston, each with a
+"""The program on real display servers: Xvfb with openbox or kwin_x11, weston or sway, each with a
 private session bus and an accessibility bus, all started by the test and stopped by their
 process ids.
 
 Every server gets a name of its own (Xvfb picks a free display number itself, weston's socket
-is named after this process), so tests may run side by side with each other and with a desktop.
+is named after this process, sway's is in the session's own folder), so tests may run side by
+side with each other and with a desktop.
 
 Run as a program, it is the scripts' X display (scripts/lib/x-display): Xvfb with openbox, the
 display's name on the first line of its output, both servers up until it gets SIGTERM.
@@ -11,6 +12,7 @@ Usage: desktop.py x-display WIDTHxHEIGHT [KEYBOARD_LAYOUT]
 """
 
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -190,6 +192,21 @@ class Session:
                               "--log=" + os.path.join(self.dir, "weston.log")])
         self.env["WAYLAND_DISPLAY"] = socket
         wait_for("weston's socket", lambda: os.path.exists(os.path.join(self.dir, socket)))
+        return socket
+
+    def start_sway(self):
+        """sway on wlroots' headless backend: no screen, no input devices (wtype's virtual
+        keyboard types into it), wl-copy and wl-paste through its data-control protocol. Its
+        socket is in the session's folder, the XDG_RUNTIME_DIR where wlroots names it itself."""
+        config = os.path.join(self.dir, "sway.config")
+        with open(config, "w") as file:
+            file.write("xwayland disable\n")
+        self.start("sway", ["sway", "--config", config],
+                   env=dict(self.env, WLR_BACKENDS="headless", WLR_RENDERER="pixman",
+                            WLR_LIBINPUT_NO_DEVICES="1"))
+        socket = wait_for("sway's socket", lambda: [
+            name for name in os.listdir(self.dir) if re.fullmatch(r"wayland-\d+", name)])[0]
+        self.env["WAYLAND_DISPLAY"] = socket
         return socket
 
     def start_buses(self):
