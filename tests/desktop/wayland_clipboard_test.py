@@ -18,7 +18,6 @@ import re
 import resource
 import subprocess
 import sys
-import time
 
 import desktop
 from desktop import BOX_TITLE, MAIN_TITLE
