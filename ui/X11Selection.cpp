@@ -45,6 +45,13 @@ xcb_connection_t* QtConnection() {
     return x11 ? x11->connection() : nullptr;
 }
 
+// The window that owns `selection` as `connection`'s server sees it, or none.
+xcb_window_t SelectionOwner(xcb_connection_t* connection, xcb_atom_t selection) {
+    const TXcb<xcb_get_selection_owner_reply_t> owner(xcb_get_selection_owner_reply(
+        connection, xcb_get_selection_owner(connection, selection), nullptr));
+    return owner ? owner->owner : xcb_window_t{XCB_WINDOW_NONE};
+}
+
 // The window that owns the CLIPBOARD selection as `connection`'s server sees it, or none.
 xcb_window_t ClipboardOwner(xcb_connection_t* connection) {
     const TXcb<xcb_intern_atom_reply_t> atom(xcb_intern_atom_reply(
@@ -52,9 +59,7 @@ xcb_window_t ClipboardOwner(xcb_connection_t* connection) {
         xcb_intern_atom(connection, 1, NameLength(kAtomNames[kClipboard]), kAtomNames[kClipboard]),
         nullptr));
     if (!atom || atom->atom == XCB_ATOM_NONE) return XCB_WINDOW_NONE;
-    const TXcb<xcb_get_selection_owner_reply_t> owner(xcb_get_selection_owner_reply(
-        connection, xcb_get_selection_owner(connection, atom->atom), nullptr));
-    return owner ? owner->owner : xcb_window_t{XCB_WINDOW_NONE};
+    return SelectionOwner(connection, atom->atom);
 }
 
 }  // namespace
@@ -136,11 +141,6 @@ std::unique_ptr<TX11Selection> TX11Selection::Open() {
     xcb_connection_t* c = connection->connection;
     if (xcb_connection_has_error(c)) return nullptr;
 
-    // The display is Qt's if its clipboard has the same owner (DISPLAY names another when the
-    // program was started with -display).
-    const xcb_window_t owner = ClipboardOwner(c);
-    if (owner == XCB_WINDOW_NONE || owner != ClipboardOwner(qt)) return nullptr;
-
     std::array<xcb_intern_atom_cookie_t, kAtomCount> cookies{};
     for (std::size_t i = 0; i < kAtomCount; ++i)
         cookies[i] = xcb_intern_atom(c, 0, NameLength(kAtomNames[i]), kAtomNames[i]);
@@ -149,6 +149,11 @@ std::unique_ptr<TX11Selection> TX11Selection::Open() {
         if (!reply) return nullptr;
         connection->atoms[i] = reply->atom;
     }
+
+    // The display is Qt's if its clipboard has the same owner (DISPLAY names another when the
+    // program was started with -display); Qt's connection names CLIPBOARD by its own server.
+    const xcb_window_t owner = SelectionOwner(c, (*connection)[kClipboard]);
+    if (owner == XCB_WINDOW_NONE || owner != ClipboardOwner(qt)) return nullptr;
 
     xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(c));
     for (int i = 0; i < screenNumber && screens.rem > 0; ++i) xcb_screen_next(&screens);
