@@ -242,16 +242,27 @@ std::string CellsAsText(const TPrinterTable& table, const TCellRange& cells) {
     return out;
 }
 
+namespace {
+
+template <typename Cells>
+void AppendRow(std::string& out, const Cells& cells) {
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        if (i > 0) out.push_back('\t');
+        AppendCell(out, cells[i]);
+    }
+    out.push_back('\n');
+}
+
+}  // namespace
+
 std::string RowsAsText(const std::vector<std::vector<std::string>>& rows) {
     std::string out;
-    for (const std::vector<std::string>& row : rows) {
-        for (std::size_t i = 0; i < row.size(); ++i) {
-            if (i > 0) out.push_back('\t');
-            AppendCell(out, row[i]);
-        }
-        out.push_back('\n');
-    }
+    for (const std::vector<std::string>& row : rows) AppendRow(out, row);
     return out;
+}
+
+void AppendRowAsText(std::string& out, std::span<const std::string_view> cells) {
+    AppendRow(out, cells);
 }
 
 std::string TableTextAsHtml(std::string_view text) {

@@ -33,6 +33,8 @@ std::string CellsAsText(const TPrinterTable& table, const TCellRange& cells);
 
 // Rows of cell texts, as many cells a row as it holds, written as CellsAsText writes cells.
 std::string RowsAsText(const std::vector<std::vector<std::string>>& rows);
+// One such row appended to `out`.
+void AppendRowAsText(std::string& out, std::span<const std::string_view> cells);
 
 // The cells of a tab-separated text, read as PasteText reads it, as a UTF-8 HTML document holding
 // one <table>, one <tr> a row and one <td> a cell; "&", "<", ">" and '"' are escaped, and a line

@@ -1,5 +1,8 @@
 #include "ui/CopiedCells.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -15,6 +18,13 @@ const QString kHtml = QStringLiteral("text/html");
 }  // namespace
 
 TCopiedCells::TCopiedCells(QByteArray text) : text_(std::move(text)) {}
+
+void TCopiedCells::PutOnClipboard(std::string_view text) {
+    // Owned here until the clipboard takes it: freed, not leaked, when anything fails first.
+    auto data = std::make_unique<TCopiedCells>(
+        QByteArray(text.data(), static_cast<qsizetype>(text.size())));
+    QGuiApplication::clipboard()->setMimeData(data.release());
+}
 
 QStringList TCopiedCells::formats() const {
     return {QString::fromLatin1(kUtf8Text), kPlainText, kHtml};

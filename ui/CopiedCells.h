@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QMimeData>
+#include <string_view>
 
 class TCopiedCells : public QMimeData {
     Q_OBJECT
@@ -17,6 +18,8 @@ public:
     static constexpr char kUtf8Text[] = "text/plain;charset=utf-8";
 
     explicit TCopiedCells(QByteArray text);
+    // Puts `text`, the cells' tab-separated UTF-8 text, on the clipboard as copied cells.
+    static void PutOnClipboard(std::string_view text);
 
     QStringList formats() const override;
     bool hasFormat(const QString& mimeType) const override;

@@ -184,14 +184,7 @@ bool TGridClipboard::CopyCells(const TCellRange& cells) {
     bool copied = false;
     TApplication::Guard([&] {
         const TBusyCursor busy(CellCount(cells));
-        QByteArray text;
-        {
-            const std::string cellsText = CellsAsText(grid_.Table(), cells);
-            text = QByteArray(cellsText.data(), static_cast<qsizetype>(cellsText.size()));
-        }
-        // Owned here until the clipboard takes it: freed, not leaked, when anything fails first.
-        auto data = std::make_unique<TCopiedCells>(std::move(text));
-        QGuiApplication::clipboard()->setMimeData(data.release());
+        TCopiedCells::PutOnClipboard(CellsAsText(grid_.Table(), cells));
         copied = true;
     });
     return copied;

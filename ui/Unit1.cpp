@@ -4,11 +4,9 @@
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
-#include <QClipboard>
 #include <QFocusEvent>
 #include <QFont>
 #include <QFontMetrics>
-#include <QGuiApplication>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QScreen>
@@ -176,20 +174,10 @@ std::string TForm1::Search(const QString& type, const QString& maxPrice) {
 void TForm1::CopyFoundAsTable() {
     TApplication::Guard([&] {
         const TBusyCursor busy(static_cast<qsizetype>(found_.size()) * kPrinterColumnCount);
-        QByteArray text;
-        {
-            std::vector<std::vector<std::string>> rows;
-            rows.reserve(found_.size());
-            for (const TFoundPrinter& printer : found_) {
-                const auto texts = PrinterArray.Texts(static_cast<std::size_t>(printer.row));
-                rows.emplace_back(texts.begin(), texts.end());
-            }
-            const std::string rowsText = RowsAsText(rows);
-            text = QByteArray(rowsText.data(), static_cast<qsizetype>(rowsText.size()));
-        }
-        // Owned here until the clipboard takes it: freed, not leaked, when anything fails first.
-        auto data = std::make_unique<TCopiedCells>(std::move(text));
-        QGuiApplication::clipboard()->setMimeData(data.release());
+        std::string rows;
+        for (const TFoundPrinter& printer : found_)
+            AppendRowAsText(rows, PrinterArray.Texts(static_cast<std::size_t>(printer.row)));
+        TCopiedCells::PutOnClipboard(rows);
         announcer_->Announce(QStringLiteral("Скопировано строк: %1").arg(found_.size()));
     });
 }
