@@ -19,6 +19,7 @@
 #include "ui/HtmlTable.h"
 #include "ui/IncomingText.h"
 #include "ui/MemoryLeft.h"
+#include "ui/PrinterTableModel.h"
 #include "ui/StringGrid.h"
 #include "ui/TableHistory.h"
 #if defined(PRINTER_CATALOG_X11_SELECTION)
@@ -154,25 +155,28 @@ bool TGridClipboard::KeyPress(QKeyEvent* event) {
 }
 
 TCellRange TGridClipboard::Cells() const {
-    const int fixed = grid_.Table().FixedRows();
     const QItemSelection selection = grid_.selectionModel()->selection();
-    // The grid selects one rectangle of contiguous cells; should the model have split it, the
-    // rectangle around all its pieces.
+    const QModelIndex current = grid_.currentIndex();
+    TCellRange cells;  // in the model's rows first
     if (!selection.isEmpty()) {
-        TCellRange cells{selection.first().left(), selection.first().top() + fixed,
-                         selection.first().right(), selection.first().bottom() + fixed};
+        // The grid selects one rectangle of contiguous cells; should the model have split it,
+        // the rectangle around all its pieces.
+        const QItemSelectionRange& first = selection.first();
+        cells = TCellRange{first.left(), first.top(), first.right(), first.bottom()};
         for (const QItemSelectionRange& range : selection) {
             cells.firstCol = std::min(cells.firstCol, range.left());
-            cells.firstRow = std::min(cells.firstRow, range.top() + fixed);
+            cells.firstRow = std::min(cells.firstRow, range.top());
             cells.lastCol = std::max(cells.lastCol, range.right());
-            cells.lastRow = std::max(cells.lastRow, range.bottom() + fixed);
+            cells.lastRow = std::max(cells.lastRow, range.bottom());
         }
-        return cells;
+    } else if (current.isValid()) {
+        cells = TCellRange{current.column(), current.row(), current.column(), current.row()};
+    } else {
+        return TCellRange{};
     }
-    const QModelIndex current = grid_.currentIndex();
-    if (!current.isValid()) return TCellRange{};
-    return TCellRange{current.column(), current.row() + fixed, current.column(),
-                      current.row() + fixed};
+    cells.firstRow = grid_.Model().TableRow(cells.firstRow);
+    cells.lastRow = grid_.Model().TableRow(cells.lastRow);
+    return cells;
 }
 
 void TGridClipboard::Copy() {

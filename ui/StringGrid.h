@@ -31,6 +31,8 @@ public:
     // The printer table, held by the grid's model, a child of the grid.
     TPrinterTable& Table();
     const TPrinterTable& Table() const;
+    // The model, which numbers the table's rows for the view (TableRow, ModelRow).
+    const TPrinterTableModel& Model() const { return *model_; }
 
     // Ctrl+C, Ctrl+X, Ctrl+V, Delete and Ctrl+A outside the cell editor.
     TGridClipboard& Clipboard() { return *clipboard_; }

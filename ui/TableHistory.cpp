@@ -6,6 +6,7 @@
 
 #include "ui/Application.h"
 #include "ui/BusyCursor.h"
+#include "ui/PrinterTableModel.h"
 #include "ui/StringGrid.h"
 
 // One step: what its change overwrote, swapped with the table's cells at each undo and redo.
@@ -108,8 +109,9 @@ QString TTableHistory::CellsName(const QString& noun, const TCellRange& cells, i
 }
 
 void TTableHistory::Select(const TCellRange& cells) {
-    const int last = grid_.Table().RowCount() - 1;
-    const int first = grid_.Table().FixedRows();
+    // The data rows, as the table numbers them.
+    const int first = grid_.Model().TableRow(0);
+    const int last = grid_.Model().TableRow(grid_.Model().rowCount() - 1);
     if (cells.Empty() || last < first) return;
     TCellRange shown = cells;
     shown.firstRow = std::clamp(shown.firstRow, first, last);
