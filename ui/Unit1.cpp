@@ -221,11 +221,10 @@ void TForm1::ShowCurrentCell() {
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     // Qt's scroll area brings a field reached with Tab into view only as far as its text cursor,
     // which leaves the rest of it outside in a window smaller than its controls. A click leaves
-    // the view where it is: what was clicked is in view.
+    // the view where it is: what was clicked is in view. F6 brings its part in itself (FocusPart).
     if (event->type() == QEvent::FocusIn && watched->isWidgetType()) {
         const Qt::FocusReason reason = static_cast<const QFocusEvent*>(event)->reason();
-        if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
-            reason == Qt::ShortcutFocusReason) {
+        if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) {
             const auto* control = static_cast<const QWidget*>(watched);
             ScrollIntoView(*control, control->rect());
         }
