@@ -44,8 +44,9 @@ public:
     // error box then saying why.
     std::optional<QByteArray> Text() const;
     // What Ctrl+V inserts into a one-line field (TEdit): the clipboard's text, read as Text reads
-    // it, so that on X11 a text larger than a paste may keep is refused (EPasteError) before it
-    // is read whole. Rows of any width, and no HTML table: the field takes the text as it is.
+    // it, so that another program's text larger than a paste may keep is refused (EPasteError)
+    // before it is read whole where the program reads it itself (X11, Wayland from Qt 6.5). Rows
+    // of any width, and no HTML table: the field takes the text as it is.
     static QString LineText();
     // Whether `text` holds cells rather than a text for one line: a tab or a line break, as
     // spreadsheets end even a lone cell (and as Text writes another program's table).
