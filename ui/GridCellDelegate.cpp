@@ -139,7 +139,7 @@ bool TGridCellDelegate::eventFilter(QObject* object, QEvent* event) {
 }
 
 void TGridCellDelegate::PasteIntoJustOpened(QLineEdit& editor) {
-    // Refused (too large, too wide): the error box says so, and the editor stays as it was.
+    // Refused (too large, too wide): the error box says so; the editor's text is left alone.
     const std::optional<QByteArray> text = clipboard_.Text();
     if (!text) return;
     if (TGridClipboard::HoldsCells(*text)) {
