@@ -74,9 +74,9 @@ QByteArray SelectionText(TSelection& selection, const QMimeData& data,
                                              [&](std::string_view piece) { arriving.Add(piece); });
     switch (text.outcome) {
         case TClipboardText::TOutcome::kRead:
-            // An empty text is asked of Qt's clipboard again: weston serves only the last offer
-            // it made the program for a clipboard, which is Qt's, and closes the pipe of any other
-            // unwritten. Qt reads it then, as everywhere this reader does not apply.
+            // An empty text is asked of Qt's clipboard again: a compositor may serve only the
+            // last offer it made the program for a clipboard (weston does), and close the pipe
+            // of any other unwritten. Qt reads it then, as everywhere this reader does not apply.
             if (text.bytes.isEmpty()) return data.text().toUtf8();
             return std::move(text.bytes);
         case TClipboardText::TOutcome::kTooLarge:
@@ -126,12 +126,7 @@ bool TGridClipboard::HoldsCells(const QByteArray& text) {
     return text.contains('\t') || text.contains('\n') || text.contains('\r');
 }
 
-TGridClipboard::TGridClipboard(TStringGrid& grid) : QObject(&grid), grid_(grid) {
-#if defined(PRINTER_CATALOG_WAYLAND_SELECTION)
-    // Before the window is shown: the compositor tells of the clipboard as it gets the keyboard.
-    TWaylandSelection::Follow();
-#endif
-}
+TGridClipboard::TGridClipboard(TStringGrid& grid) : QObject(&grid), grid_(grid) {}
 
 bool TGridClipboard::KeyPress(QKeyEvent* event) {
     if (event->matches(QKeySequence::Copy)) {

@@ -7,7 +7,6 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QObject>
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -51,11 +50,9 @@ private:
 
 }  // namespace
 
-// The reader's data device, with the offers the compositor made it. It lives as long as the
-// application object (whose children go before its connection to the compositor does), and its
-// queue is dispatched only by Open.
-class TWaylandSelection::TFollower : public QObject {
-public:
+// The reader's data device on its own queue, with the objects it is made from and the offers
+// the compositor made it; all of them go with it.
+struct TWaylandSelection::TDevice {
     // An offer and what it offers, the offer destroyed with it.
     struct TOffer {
         wl_data_offer* offer;
@@ -68,105 +65,95 @@ public:
         TOffer& operator=(const TOffer&) = delete;
     };
 
-    static TFollower* Instance() { return instance_; }
+    wl_display* display;
+    wl_event_queue* queue;
+    wl_registry* registry = nullptr;
+    wl_data_device_manager* manager = nullptr;
+    wl_seat* seat = nullptr;
+    wl_data_device* device = nullptr;
+    std::vector<std::unique_ptr<TOffer>> offers;
+    const TOffer* selection = nullptr;
 
-    explicit TFollower(wl_display* display)
-        : QObject(qApp), display_(display), queue_(wl_display_create_queue(display)) {
-        instance_ = this;
+    explicit TDevice(wl_display* d) : display(d), queue(wl_display_create_queue(d)) {}
+
+    ~TDevice() {
+        offers.clear();
+        if (device) {
+            if (wl_data_device_get_version(device) >= WL_DATA_DEVICE_RELEASE_SINCE_VERSION)
+                wl_data_device_release(device);
+            else
+                wl_data_device_destroy(device);
+        }
+        if (seat) {
+            if (wl_seat_get_version(seat) >= WL_SEAT_RELEASE_SINCE_VERSION)
+                wl_seat_release(seat);
+            else
+                wl_seat_destroy(seat);
+        }
+        if (manager) wl_data_device_manager_destroy(manager);
+        if (registry) wl_registry_destroy(registry);
+        wl_display_flush(display);
+        wl_event_queue_destroy(queue);
+    }
+    TDevice(const TDevice&) = delete;
+    TDevice& operator=(const TDevice&) = delete;
+
+    // Makes the device and waits for what the compositor tells it at once; false when the
+    // connection failed or the compositor has no clipboard.
+    bool Start() {
         // The registry on the reader's queue: its globals, and every object made from them,
         // come to this queue and no other.
         auto* wrapper = static_cast<wl_display*>(wl_proxy_create_wrapper(display));
-        wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(wrapper), queue_);
-        registry_ = wl_display_get_registry(wrapper);
+        if (!wrapper) return false;
+        wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(wrapper), queue);
+        registry = wl_display_get_registry(wrapper);
         wl_proxy_wrapper_destroy(wrapper);
-        wl_registry_add_listener(registry_, &kRegistryListener, this);
-        if (wl_display_roundtrip_queue(display_, queue_) < 0 || !manager_ || !seat_) return;
-        device_ = wl_data_device_manager_get_data_device(manager_, seat_);
-        wl_data_device_add_listener(device_, &kDeviceListener, this);
-        wl_display_flush(display_);
+        wl_registry_add_listener(registry, &kRegistryListener, this);
+        if (wl_display_roundtrip_queue(display, queue) < 0 || !manager || !seat) return false;
+        device = wl_data_device_manager_get_data_device(manager, seat);
+        wl_data_device_add_listener(device, &kDeviceListener, this);
+        return wl_display_roundtrip_queue(display, queue) >= 0;
     }
 
-    ~TFollower() override {
-        instance_ = nullptr;
-        offers_.clear();
-        if (device_) {
-            if (wl_data_device_get_version(device_) >= WL_DATA_DEVICE_RELEASE_SINCE_VERSION)
-                wl_data_device_release(device_);
-            else
-                wl_data_device_destroy(device_);
-        }
-        if (seat_) {
-            if (wl_seat_get_version(seat_) >= WL_SEAT_RELEASE_SINCE_VERSION)
-                wl_seat_release(seat_);
-            else
-                wl_seat_destroy(seat_);
-        }
-        if (manager_) wl_data_device_manager_destroy(manager_);
-        wl_registry_destroy(registry_);
-        wl_display_flush(display_);
-        wl_event_queue_destroy(queue_);
-    }
-    TFollower(const TFollower&) = delete;
-    TFollower& operator=(const TFollower&) = delete;
-
-    wl_display* Display() const { return display_; }
-
-    // The clipboard's offer as the compositor has told it up to now; null when there is none,
-    // or no device to be told on.
-    const TOffer* Selection() {
-        if (!device_ || wl_display_roundtrip_queue(display_, queue_) < 0) return nullptr;
-        return selection_;
-    }
-
-private:
     static void Global(void* data, wl_registry* registry, std::uint32_t name, const char* interface,
                        std::uint32_t version) {
-        auto& follower = *static_cast<TFollower*>(data);
-        if (std::strcmp(interface, wl_data_device_manager_interface.name) == 0 &&
-            !follower.manager_) {
-            follower.manager_ = static_cast<wl_data_device_manager*>(wl_registry_bind(
+        auto& d = *static_cast<TDevice*>(data);
+        if (std::strcmp(interface, wl_data_device_manager_interface.name) == 0 && !d.manager) {
+            d.manager = static_cast<wl_data_device_manager*>(wl_registry_bind(
                 registry, name, &wl_data_device_manager_interface, std::min(version, 3U)));
-        } else if (std::strcmp(interface, wl_seat_interface.name) == 0 && !follower.seat_) {
-            // The first seat, which Qt's clipboard follows too.
-            follower.seat_ = static_cast<wl_seat*>(
+        } else if (std::strcmp(interface, wl_seat_interface.name) == 0 && !d.seat) {
+            // The first seat, which Qt's clipboard reads too.
+            d.seat = static_cast<wl_seat*>(
                 wl_registry_bind(registry, name, &wl_seat_interface, std::min(version, 5U)));
         }
     }
 
     static void NewOffer(void* data, wl_data_device*, wl_data_offer* offer) {
-        auto& follower = *static_cast<TFollower*>(data);
-        follower.offers_.push_back(std::make_unique<TOffer>(offer));
-        wl_data_offer_add_listener(offer, &kOfferListener, follower.offers_.back().get());
+        auto& d = *static_cast<TDevice*>(data);
+        d.offers.push_back(std::make_unique<TOffer>(offer));
+        wl_data_offer_add_listener(offer, &kOfferListener, d.offers.back().get());
     }
 
     static void Format(void* data, wl_data_offer*, const char* format) {
         auto& offer = *static_cast<TOffer*>(data);
         const std::string_view name(format);
         if (name == kHtmlFormat) offer.html = true;
+        const auto rank = [](const char* text) {
+            return std::find(kTextFormats.begin(), kTextFormats.end(), text);
+        };
         for (const char* text : kTextFormats) {
-            if (name != text) continue;
             // The first in kTextFormats wins, in whatever order the owner lists them.
-            if (!offer.textFormat ||
-                std::find(kTextFormats.begin(), kTextFormats.end(), offer.textFormat) >
-                    std::find(kTextFormats.begin(), kTextFormats.end(), text))
+            if (name == text && (!offer.textFormat || rank(text) < rank(offer.textFormat)))
                 offer.textFormat = text;
         }
     }
 
-    // The new clipboard: every other offer goes, the one before it and those of drags.
+    // The clipboard: every other offer goes (a drag's).
     static void NewSelection(void* data, wl_data_device*, wl_data_offer* offer) {
-        auto& follower = *static_cast<TFollower*>(data);
-        std::erase_if(follower.offers_,
+        auto& d = *static_cast<TDevice*>(data);
+        std::erase_if(d.offers,
                       [&](const std::unique_ptr<TOffer>& o) { return o->offer != offer; });
-        follower.selection_ = follower.offers_.empty() ? nullptr : follower.offers_.front().get();
-    }
-
-    // A drag that left: its offer goes, the clipboard's stays.
-    static void DragLeft(void* data, wl_data_device*) {
-        auto& follower = *static_cast<TFollower*>(data);
-        std::erase_if(follower.offers_, [&](const std::unique_ptr<TOffer>& o) {
-            return o.get() != follower.selection_;
-        });
+        d.selection = d.offers.empty() ? nullptr : d.offers.front().get();
     }
 
     static constexpr wl_registry_listener kRegistryListener = {
@@ -177,7 +164,7 @@ private:
         .data_offer = NewOffer,
         .enter = [](void*, wl_data_device*, std::uint32_t, wl_surface*, wl_fixed_t, wl_fixed_t,
                     wl_data_offer*) {},
-        .leave = DragLeft,
+        .leave = [](void*, wl_data_device*) {},
         .motion = [](void*, wl_data_device*, std::uint32_t, wl_fixed_t, wl_fixed_t) {},
         .drop = [](void*, wl_data_device*) {},
         .selection = NewSelection,
@@ -187,50 +174,45 @@ private:
         .source_actions = [](void*, wl_data_offer*, std::uint32_t) {},
         .action = [](void*, wl_data_offer*, std::uint32_t) {},
     };
-
-    static inline TFollower* instance_ = nullptr;
-
-    wl_display* display_;
-    wl_event_queue* queue_;
-    wl_registry* registry_ = nullptr;
-    wl_data_device_manager* manager_ = nullptr;
-    wl_seat* seat_ = nullptr;
-    wl_data_device* device_ = nullptr;
-    std::vector<std::unique_ptr<TOffer>> offers_;
-    const TOffer* selection_ = nullptr;
 };
 
-void TWaylandSelection::Follow() {
-    if (TFollower::Instance() || QGuiApplication::platformName() != QLatin1String("wayland"))
-        return;
-    if (wl_display* display = QtDisplay()) new TFollower(display);
+std::unique_ptr<TWaylandSelection> TWaylandSelection::Open() {
+    if (QGuiApplication::platformName() != QLatin1String("wayland") ||
+        QGuiApplication::clipboard()->ownsClipboard())
+        return nullptr;
+    wl_display* display = QtDisplay();
+    if (!display) return nullptr;
+    auto device = std::make_unique<TDevice>(display);
+    if (!device->queue || !device->Start() || !device->selection) return nullptr;
+    return std::unique_ptr<TWaylandSelection>(new TWaylandSelection(std::move(device)));
 }
 
-std::unique_ptr<TWaylandSelection> TWaylandSelection::Open() {
-    TFollower* follower = TFollower::Instance();
-    if (!follower || QGuiApplication::clipboard()->ownsClipboard()) return nullptr;
-    const TFollower::TOffer* offer = follower->Selection();
-    if (!offer) return nullptr;
-    std::unique_ptr<TWaylandSelection> selection(new TWaylandSelection);
-    selection->display_ = follower->Display();
-    selection->offer_ = offer->offer;
-    selection->offersHtml_ = offer->html;
-    selection->textFormat_ = offer->textFormat;
-    return selection;
+TWaylandSelection::TWaylandSelection(std::unique_ptr<TDevice> device)
+    : device_(std::move(device)) {}
+
+TWaylandSelection::~TWaylandSelection() = default;
+
+bool TWaylandSelection::OffersHtml() const {
+    return device_->selection->html;
+}
+
+bool TWaylandSelection::OffersText() const {
+    return device_->selection->textFormat != nullptr;
 }
 
 TClipboardText TWaylandSelection::ReadText(std::size_t limit,
                                            const TIncomingText::TArrived& arrived) {
     using enum TClipboardText::TOutcome;
-    if (!textFormat_) return {kNoAnswer, {}};
+    const char* format = device_->selection->textFormat;
+    if (!format) return {kNoAnswer, {}};
     std::array<int, 2> ends{};
     if (pipe2(ends.data(), O_CLOEXEC) != 0) return {kNoAnswer, {}};
     const TDescriptor pipe(ends[0]);
     {
         const TDescriptor writer(ends[1]);
-        wl_data_offer_receive(offer_, textFormat_, writer.Get());
+        wl_data_offer_receive(device_->selection->offer, format, writer.Get());
         // The request carries a copy of the write end: the owner's is the only one left.
-        wl_display_flush(display_);
+        wl_display_flush(device_->display);
     }
     // Wayland tells no size: the busy pointer from the start.
     const TBusyCursor busy(TBusyCursor::kLongWork);

@@ -5,11 +5,14 @@
      maps) is refused with the error box, read no further than the program may take (Wayland
      announces no size); a line of tabs is refused for its width at its first pieces; the table
      unchanged, the memory barely grown, and the owner serving the whole text again afterwards;
+   - another program's HTML table pasted through Qt's clipboard, told beside the reader;
  - on weston (a window of Xvfb: its headless backend has no seat, and a client without the
-   keyboard is told of no clipboard), which serves only Qt's offer of the two it makes the
-   program: the program's own pipe comes back empty, and Qt's clipboard pastes the block.
-Both compositors tell the program's own device of the clipboard, as its protocol trace shows. With
-Qt before 6.5 the program has no device of its own and only the part on weston applies.
+   keyboard is told of no clipboard), which tells a data device of the clipboard only as its
+   window gets the keyboard: the device the program makes for a paste is told nothing, and Qt's
+   clipboard pastes the block.
+The protocol trace shows which of the program's data devices the compositor told: on sway each,
+Qt's and the one of each paste; on weston Qt's. With Qt before 6.5 the program makes no device
+of its own and only the part on weston applies.
 Usage: wayland_clipboard_test.py path/to/printer-catalog sway|weston (one compositor a run: a
 process keeps the accessibility bus that it first connected to)."""
 
@@ -40,8 +43,9 @@ class Program:
         self.table = accessible.find(self.window, ["table"]).queryTable()
 
     def devices(self):
-        """The program's data devices: Qt's, and its own where it reads the clipboard itself."""
-        return set(re.findall(r"-> wl_data_device_manager[@#]\d+\.get_data_device\(new id "
+        """The program's data devices, oldest first: Qt's, and one for each paste where the
+        program reads the clipboard itself."""
+        return list(re.findall(r"-> wl_data_device_manager[@#]\d+\.get_data_device\(new id "
                               r"wl_data_device[@#](\d+)", self.session.program_output()))
 
     def told(self):
@@ -155,7 +159,17 @@ def on_sway(executable):
             owner.terminate()
             owner.wait()
         assert table.nRows == rows and table_text() == got, "the table changed"
-        assert len(program.devices()) == 2 and program.told() == program.devices(), \
+
+        # Another program's HTML table stays Qt's to read: its clipboard is told beside the
+        # reader's device.
+        owner = session.start("html", ["wl-copy", "--foreground", "--type", "text/html",
+                                       "<table><tr><td>первая</td><td>вторая</td></tr></table>"])
+        held(owner)
+        keys("ctrl+Home", "ctrl+v")
+        cell = table.getAccessibleAt
+        desktop.wait_for("the HTML table pasted",
+                         lambda: (cell(0, 0).name, cell(0, 1).name) == ("первая", "вторая"))
+        assert len(program.devices()) == 5 and program.told() == set(program.devices()), \
             (program.told(), program.devices())
         assert program.process.poll() is None, "the program goes on"
         # wtype's keyboards come and go with each chord, and sway's leave as one goes can name
@@ -182,8 +196,8 @@ def on_weston(executable):
         cell = program.table.getAccessibleAt
         desktop.wait_for("the block pasted",
                          lambda: (cell(0, 0).name, cell(0, 1).name) == ("первая", "вторая"))
-        # Where the program has a device of its own (Qt 6.5 and later), it was told as well.
-        assert program.told() == program.devices(), (program.told(), program.devices())
+        # Qt's device, the first, was told; the one the paste made (Qt 6.5 and later) was not.
+        assert program.told() == set(program.devices()[:1]), (program.told(), program.devices())
         owner.terminate()
         owner.wait()
         assert program.process.poll() is None, "the program goes on"
@@ -202,8 +216,8 @@ def main(executable, compositor):
     else:
         desktop.need("weston", "Xvfb", "xdotool")
         devices = on_weston(executable)
-        print(f"ok: weston: the block pasted through Qt's clipboard, {devices} data device(s) "
-              "told of it")
+        print(f"ok: weston: the block pasted through Qt's clipboard; of the program's {devices} "
+              "data device(s), Qt's told of the clipboard")
 
 
 if __name__ == "__main__":
