@@ -7,15 +7,16 @@
 #include <locale.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace {
 
-// Qt takes the launcher's startup notification out of the environment while it starts
-// (DESKTOP_STARTUP_ID on X11, XDG_ACTIVATION_TOKEN on Wayland). glibc's unsetenv moves every
-// variable after the removed one a place down, and fontconfig's getenv on the other thread could
-// step over one of them while they move (HOME, say, and with it the user's font settings). Last
-// in the environment, such a variable is removed without moving any other.
+// Qt's X11 connection takes the launcher's startup notification (DESKTOP_STARTUP_ID) out of the
+// environment while it starts. glibc's unsetenv moves every variable after the removed one a
+// place down, and fontconfig's getenv on the other thread could step over one of them while they
+// move (HOME, say, and with it the user's font settings). Last in the environment, such a
+// variable is removed without moving any other.
 void PutLast(const char* name) {
     const char* value = std::getenv(name);
     if (value == nullptr) return;
@@ -37,11 +38,24 @@ void LoadFontConfig() {
     }
 }
 
+// Whether Qt may choose Wayland for the window: asked for, or a Wayland session. There Qt's GTK
+// theme adds variables to the environment while it starts (XCURSOR_SIZE and XCURSOR_THEME), and
+// glibc's setenv may move the whole environment elsewhere and free it under a reader on another
+// thread. On X11 Qt only removes the startup notification, as PutLast prepares for.
+bool MayStartOnWayland() {
+    if (const char* platform = std::getenv("QT_QPA_PLATFORM"))
+        return std::strstr(platform, "wayland") != nullptr;
+    const char* session = std::getenv("XDG_SESSION_TYPE");
+    return std::getenv("WAYLAND_DISPLAY") != nullptr ||
+           (session != nullptr && std::strcmp(session, "wayland") == 0);
+}
+
 }  // namespace
 
 TFontConfigLoad::TFontConfigLoad() {
+    // On Wayland Qt's font database sets fontconfig up itself, as without this.
+    if (MayStartOnWayland()) return;
     PutLast("DESKTOP_STARTUP_ID");
-    PutLast("XDG_ACTIVATION_TOKEN");
     try {
         thread_ = std::thread(LoadFontConfig);
     } catch (const std::system_error&) {

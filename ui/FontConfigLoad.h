@@ -4,14 +4,16 @@
 // of after, when the form's first font sends Qt's font database to fontconfig. It does only
 // what that database would do first itself: fontconfig keeps one configuration for the process,
 // which Qt's own FcInit then finds made. It loads no font and changes nothing Qt chooses. Where
-// Qt draws text without fontconfig (Windows) it does nothing.
+// Qt may start on Wayland, whose GTK theme changes the environment meanwhile, and where Qt draws
+// text without fontconfig (Windows), it does nothing.
 #pragma once
 
 #include <thread>
 
 class TFontConfigLoad {
 public:
-    // Starts the set-up, unless the process can't start a thread; Qt then does it later itself.
+    // Starts the set-up, unless the program may start on Wayland or can't start a thread; Qt then
+    // does it later itself.
     TFontConfigLoad();
     ~TFontConfigLoad();
     TFontConfigLoad(const TFontConfigLoad&) = delete;
