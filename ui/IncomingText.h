@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string_view>
 #include <utility>
@@ -18,7 +19,7 @@ inline constexpr std::chrono::milliseconds kAnswerTimeout{5000};
 
 // What a reader made of the text.
 struct TClipboardText {
-    enum class TOutcome {
+    enum class TOutcome : std::uint8_t {
         kRead,      // `bytes` holds the text
         kTooLarge,  // the text is larger than allowed; it was not read (or not further)
         kNoAnswer,  // the owner refused, stayed silent or went away: no text
