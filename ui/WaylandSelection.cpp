@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -207,27 +208,32 @@ TClipboardText TWaylandSelection::ReadText(std::size_t limit,
     if (!format) return {kNoAnswer, {}};
     std::array<int, 2> ends{};
     if (pipe2(ends.data(), O_CLOEXEC) != 0) return {kNoAnswer, {}};
-    const TDescriptor pipe(ends[0]);
+    const TDescriptor reader(ends[0]);
     {
         const TDescriptor writer(ends[1]);
         wl_data_offer_receive(device_->selection->offer, format, writer.Get());
         // The request carries a copy of the write end: the owner's is the only one left.
         wl_display_flush(device_->display);
     }
-    // Wayland tells no size: the busy pointer from the start.
-    const TBusyCursor busy(TBusyCursor::kLongWork);
-    TIncomingText text(limit, arrived);
+    // Wayland tells no size: the busy pointer once the text is seen to be large.
+    std::optional<TBusyCursor> busy;
+    qsizetype seen = 0;
+    TIncomingText text(limit, [&](std::string_view piece) {
+        arrived(piece);
+        seen += static_cast<qsizetype>(piece.size());
+        if (!busy && seen >= TBusyCursor::kLongWork) busy.emplace(seen);
+    });
     std::vector<char> buffer(std::size_t{1} << 16);
     TClock::time_point deadline = TClock::now() + kAnswerTimeout;
     while (true) {
         const auto left =
             std::chrono::ceil<std::chrono::milliseconds>(deadline - TClock::now()).count();
         if (left <= 0) return {kNoAnswer, {}};
-        pollfd descriptor{pipe.Get(), POLLIN, 0};
+        pollfd descriptor{reader.Get(), POLLIN, 0};
         if (poll(&descriptor, 1, static_cast<int>(left)) < 0 && errno != EINTR)
             return {kNoAnswer, {}};
         if (descriptor.revents == 0) continue;
-        const ssize_t length = read(pipe.Get(), buffer.data(), buffer.size());
+        const ssize_t length = read(reader.Get(), buffer.data(), buffer.size());
         if (length == 0) return {kRead, text.Take()};
         if (length < 0) {
             if (errno == EINTR || errno == EAGAIN) continue;

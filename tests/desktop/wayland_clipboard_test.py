@@ -5,6 +5,7 @@
      maps) is refused with the error box, read no further than the program may take (Wayland
      announces no size); a line of tabs is refused for its width at its first pieces; the table
      unchanged, the memory barely grown, and the owner serving the whole text again afterwards;
+   - an owner that never writes (wl-copy stopped) given up after 5 s, nothing pasted;
    - another program's HTML table pasted through Qt's clipboard, told beside the reader;
  - on weston (a window of Xvfb: its headless backend has no seat, and a client without the
    keyboard is told of no clipboard), which tells a data device of the clipboard only as its
@@ -19,8 +20,10 @@ process keeps the accessibility bus that it first connected to)."""
 import os
 import re
 import resource
+import signal
 import subprocess
 import sys
+import time
 
 import desktop
 from desktop import BOX_TITLE, MAIN_TITLE
@@ -104,8 +107,10 @@ def on_sway(executable):
                 return b""
 
         def held(owner):
-            desktop.wait_for("wl-copy to hold the clipboard",
-                             lambda: owner.poll() is None and clipboard("--list-types"))
+            """Once wl-copy holds the clipboard rather than the program: wl-copy offers X's old
+            TEXT type too, which the program's copy (Qt's) does not."""
+            desktop.wait_for("wl-copy to hold the clipboard", lambda: owner.poll() is None and
+                             b"TEXT" in clipboard("--list-types").split())
 
         def table_text():
             """The whole table as Ctrl+A and Ctrl+C put it on the clipboard."""
@@ -160,6 +165,24 @@ def on_sway(executable):
             owner.wait()
         assert table.nRows == rows and table_text() == got, "the table changed"
 
+        # An owner that never writes (wl-copy stopped once it holds the clipboard) is given up
+        # after 5 s: nothing pasted, the window answering again.
+        owner = hold(session, "silent", b"a\tb\n")
+        held(owner)
+        owner.send_signal(signal.SIGSTOP)
+        try:
+            start = time.monotonic()
+            keys("ctrl+Home", "ctrl+v")
+            first = desktop.wait_for("the window to answer",
+                                     lambda: table.getAccessibleAt(0, 0).name, timeout=20)
+            waited = time.monotonic() - start
+        finally:
+            owner.send_signal(signal.SIGCONT)
+        owner.terminate()
+        owner.wait()
+        assert waited < 12, f"the window waited {waited:.1f} s for a silent owner"
+        assert first == got.split(b"\t", 1)[0].decode() and table.nRows == rows, "nothing pasted"
+
         # Another program's HTML table stays Qt's to read: its clipboard is told beside the
         # reader's device.
         owner = session.start("html", ["wl-copy", "--foreground", "--type", "text/html",
@@ -169,13 +192,14 @@ def on_sway(executable):
         cell = table.getAccessibleAt
         desktop.wait_for("the HTML table pasted",
                          lambda: (cell(0, 0).name, cell(0, 1).name) == ("первая", "вторая"))
-        assert len(program.devices()) == 5 and program.told() == set(program.devices()), \
+        assert len(program.devices()) == 6 and program.told() == set(program.devices()), \
             (program.told(), program.devices())
         assert program.process.poll() is None, "the program goes on"
         # wtype's keyboards come and go with each chord, and sway's leave as one goes can name
         # a surface that Qt no longer holds the keyboard in.
         warnings = program.warnings(["qt.qpa.wayland: Ignoring unexpected wl_keyboard.leave"])
         assert warnings == [], "\n".join(warnings)
+        return waited
 
 
 def on_weston(executable):
@@ -210,9 +234,10 @@ def main(executable, compositor):
                  "/usr/libexec/at-spi-bus-launcher")
     if compositor == "sway":
         desktop.need("sway", "wtype")
-        on_sway(executable)
+        waited = on_sway(executable)
         print("ok: sway: a few megabytes pasted whole through the program's own data device, a "
-              "text too large and a line too wide refused early, the owner serving after each")
+              "text too large and a line too wide refused early, the owner serving after each, "
+              f"a silent owner given up after {waited:.1f} s")
     else:
         desktop.need("weston", "Xvfb", "xdotool")
         devices = on_weston(executable)
