@@ -94,7 +94,7 @@ struct TWaylandSelection::TDevice {
         if (manager) wl_data_device_manager_destroy(manager);
         if (registry) wl_registry_destroy(registry);
         wl_display_flush(display);
-        wl_event_queue_destroy(queue);
+        if (queue) wl_event_queue_destroy(queue);
     }
     TDevice(const TDevice&) = delete;
     TDevice& operator=(const TDevice&) = delete;
