@@ -38,12 +38,23 @@ void LoadFontConfig() {
     }
 }
 
+// The platform the program is asked to start on, as Qt reads it: the last -platform (or
+// --platform) of the command line, else QT_QPA_PLATFORM; null when neither names one.
+const char* AskedPlatform(int argc, char** argv) {
+    const char* platform = nullptr;
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0)
+            platform = argv[++i];
+    }
+    return platform != nullptr ? platform : std::getenv("QT_QPA_PLATFORM");
+}
+
 // Whether Qt may choose Wayland for the window: asked for, or a Wayland session. There Qt's GTK
 // theme adds variables to the environment while it starts (XCURSOR_SIZE and XCURSOR_THEME), and
 // glibc's setenv may move the whole environment elsewhere and free it under a reader on another
 // thread. On X11 Qt only removes the startup notification, as PutLast prepares for.
-bool MayStartOnWayland() {
-    if (const char* platform = std::getenv("QT_QPA_PLATFORM"))
+bool MayStartOnWayland(int argc, char** argv) {
+    if (const char* platform = AskedPlatform(argc, argv))
         return std::strstr(platform, "wayland") != nullptr;
     const char* session = std::getenv("XDG_SESSION_TYPE");
     return std::getenv("WAYLAND_DISPLAY") != nullptr ||
@@ -52,9 +63,9 @@ bool MayStartOnWayland() {
 
 }  // namespace
 
-TFontConfigLoad::TFontConfigLoad() {
+TFontConfigLoad::TFontConfigLoad(int argc, char** argv) {
     // On Wayland Qt's font database sets fontconfig up itself, as without this.
-    if (MayStartOnWayland()) return;
+    if (MayStartOnWayland(argc, argv)) return;
     PutLast("DESKTOP_STARTUP_ID");
     try {
         thread_ = std::thread(LoadFontConfig);
@@ -63,7 +74,7 @@ TFontConfigLoad::TFontConfigLoad() {
     }
 }
 #else
-TFontConfigLoad::TFontConfigLoad() = default;
+TFontConfigLoad::TFontConfigLoad(int /*argc*/, char** /*argv*/) {}
 #endif
 
 TFontConfigLoad::~TFontConfigLoad() {

@@ -12,9 +12,10 @@
 
 class TFontConfigLoad {
 public:
-    // Starts the set-up, unless the program may start on Wayland or can't start a thread; Qt then
-    // does it later itself.
-    TFontConfigLoad();
+    // Starts the set-up, unless the program may start on Wayland (the command line `argv` given
+    // to the application object, the environment) or can't start a thread; Qt then does it
+    // later itself.
+    TFontConfigLoad(int argc, char** argv);
     ~TFontConfigLoad();
     TFontConfigLoad(const TFontConfigLoad&) = delete;
     TFontConfigLoad& operator=(const TFontConfigLoad&) = delete;

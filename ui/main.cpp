@@ -10,7 +10,7 @@
 
 int main(int argc, char** argv) {
     // Fontconfig sets itself up while the application object connects to the window system.
-    TFontConfigLoad fontConfig;
+    TFontConfigLoad fontConfig(argc, argv);
     TApplication application(argc, argv);
     fontConfig.Wait();
     const int exitCode = RunProgram(application);

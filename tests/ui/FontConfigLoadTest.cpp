@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <clocale>
 #include <cstdlib>
 #include <optional>
@@ -50,6 +51,8 @@ struct TPlatformCase {
     std::optional<std::string> sessionType;
     // Whether the set-up runs beside Qt's start: only where Qt starts on X11.
     bool started;
+    // The command line after the program's name, whose -platform Qt takes before the variable.
+    std::vector<std::string> arguments = {};
 };
 
 void PrintTo(const TPlatformCase& platform, std::ostream* out) {
@@ -77,8 +80,13 @@ TEST_P(FontConfigLoadOn, MovesOnlyTheStartupNotificationAndOnlyOnX11) {
     moved.emplace_back("DESKTOP_STARTUP_ID=launcher-1_TIME42");
     const std::string locale = std::setlocale(LC_ALL, nullptr);
 
+    std::string program = "printer-catalog";
+    std::vector<char*> argv{program.data()};
+    std::vector<std::string> arguments = platform.arguments;
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
     {
-        TFontConfigLoad load;
+        TFontConfigLoad load(static_cast<int>(argv.size()) - 1, argv.data());
         load.Wait();
     }
 
@@ -88,12 +96,26 @@ TEST_P(FontConfigLoadOn, MovesOnlyTheStartupNotificationAndOnlyOnX11) {
 
 INSTANTIATE_TEST_SUITE_P(
     Platforms, FontConfigLoadOn,
-    testing::Values(TPlatformCase{"X11Session", std::nullopt, std::nullopt, "x11", true},
-                    TPlatformCase{"X11AskedForInAWaylandSession", "xcb", "wayland-0", "wayland",
-                                  true},
-                    TPlatformCase{"WaylandDisplay", std::nullopt, "wayland-0", std::nullopt, false},
-                    TPlatformCase{"WaylandSession", std::nullopt, std::nullopt, "wayland", false},
-                    TPlatformCase{"WaylandAskedFor", "wayland", std::nullopt, std::nullopt, false}),
+    testing::Values(
+        TPlatformCase{"X11Session", std::nullopt, std::nullopt, "x11", true},
+        TPlatformCase{"X11AskedForInAWaylandSession", "xcb", "wayland-0", "wayland", true},
+        TPlatformCase{"WaylandDisplay", std::nullopt, "wayland-0", std::nullopt, false},
+        TPlatformCase{"WaylandSession", std::nullopt, std::nullopt, "wayland", false},
+        TPlatformCase{"WaylandAskedFor", "wayland", std::nullopt, std::nullopt, false},
+        TPlatformCase{
+            "WaylandOnTheCommandLine", "xcb", std::nullopt, "x11", false, {"-platform", "wayland"}},
+        TPlatformCase{"X11OnTheCommandLineInAWaylandSession",
+                      std::nullopt,
+                      "wayland-0",
+                      "wayland",
+                      true,
+                      {"--platform", "xcb"}},
+        TPlatformCase{"TheLastPlatformOfTheCommandLine",
+                      std::nullopt,
+                      std::nullopt,
+                      "x11",
+                      false,
+                      {"-platform", "xcb", "-platform", "wayland"}}),
     [](const testing::TestParamInfo<TPlatformCase>& info) { return info.param.name; });
 
 // Without a startup notification nothing is added, and the set-up can be waited for twice.
@@ -101,7 +123,9 @@ TEST(FontConfigLoad, AddsNothingWhereNoLauncherNotifies) {
     const TScopedVariable qpa("QT_QPA_PLATFORM", "xcb");
     const TScopedVariable startup("DESKTOP_STARTUP_ID", std::nullopt);
     const std::vector<std::string> before = Environment();
-    TFontConfigLoad load;
+    char program[] = "printer-catalog";
+    std::array<char*, 2> argv{program, nullptr};
+    TFontConfigLoad load(1, argv.data());
     load.Wait();
     load.Wait();
     EXPECT_EQ(Environment(), before);
