@@ -78,6 +78,10 @@ struct TWaylandSelection::TDevice {
     explicit TDevice(wl_display* d) : display(d), queue(wl_display_create_queue(d)) {}
 
     ~TDevice() {
+        // What came to the queue since the last dispatch (another client's copy during a read):
+        // an offer in it is a proxy already, which libwayland would leave to a destroyed queue
+        // rather than destroy; dispatched, it goes with the other offers.
+        if (queue) wl_display_dispatch_queue_pending(display, queue);
         offers.clear();
         if (device) {
             if (wl_data_device_get_version(device) >= WL_DATA_DEVICE_RELEASE_SINCE_VERSION)

@@ -5,7 +5,8 @@
      maps) is refused with the error box, read no further than the program may take (Wayland
      announces no size); a line of tabs is refused for its width at its first pieces; the table
      unchanged, the memory barely grown, and the owner serving the whole text again afterwards;
-   - an owner that never writes (wl-copy stopped) given up after 5 s, nothing pasted;
+   - an owner that never writes (wl-copy stopped) given up after 5 s, nothing pasted, and an
+     offer made meanwhile (another client copies) destroyed with the paste's device;
    - another program's HTML table pasted through Qt's clipboard, told beside the reader;
  - on weston (a window of Xvfb: its headless backend has no seat, and a client without the
    keyboard is told of no clipboard), which tells a data device of the clipboard only as its
@@ -166,20 +167,34 @@ def on_sway(executable):
         assert table.nRows == rows and table_text() == got, "the table changed"
 
         # An owner that never writes (wl-copy stopped once it holds the clipboard) is given up
-        # after 5 s: nothing pasted, the window answering again.
+        # after 5 s: nothing pasted, the window answering again. Another client copies meanwhile:
+        # the offer the compositor makes the paste's device goes with it (libwayland warns of an
+        # offer left behind).
+        def copied():
+            """Whether the clipboard serves the copy made during the paste (wl-paste waits
+            for ever on the stopped owner before it)."""
+            try:
+                return subprocess.run(["wl-paste", "--no-newline"], env=session.env,
+                                      capture_output=True, timeout=1).stdout == b"c\td\n"
+            except subprocess.TimeoutExpired:
+                return False
+
         owner = hold(session, "silent", b"a\tb\n")
         held(owner)
         owner.send_signal(signal.SIGSTOP)
         try:
             start = time.monotonic()
             keys("ctrl+Home", "ctrl+v")
+            meanwhile = hold(session, "meanwhile", b"c\td\n")
+            desktop.wait_for("another copy during the paste", copied, timeout=4)
             first = desktop.wait_for("the window to answer",
                                      lambda: table.getAccessibleAt(0, 0).name, timeout=20)
             waited = time.monotonic() - start
         finally:
             owner.send_signal(signal.SIGCONT)
-        owner.terminate()
-        owner.wait()
+        for copier in (owner, meanwhile):
+            copier.terminate()
+            copier.wait()
         assert waited < 12, f"the window waited {waited:.1f} s for a silent owner"
         assert first == got.split(b"\t", 1)[0].decode() and table.nRows == rows, "nothing pasted"
 
