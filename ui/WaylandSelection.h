@@ -46,8 +46,9 @@ public:
     bool OffersText() const;
 
     // The text as UTF-8, at most `limit` bytes of it, its buffer growing as it comes, each
-    // piece shown to `arrived`. Shows the busy pointer while it reads. Once it returns or throws,
-    // the pipe is closed: call it once.
+    // piece shown to `arrived`. Shows the busy pointer once that much of it has come as
+    // TBusyCursor shows it for (kLongWork bytes). Once it returns or throws, the pipe is closed:
+    // call it once.
     TClipboardText ReadText(std::size_t limit, const TIncomingText::TArrived& arrived);
 
 private:
