@@ -179,12 +179,22 @@ def on_sway(executable):
             except subprocess.TimeoutExpired:
                 return False
 
+        def receives():
+            """How many times the program has asked an owner for the clipboard's text."""
+            return len(re.findall(r"-> wl_data_offer[@#]\d+\.receive\(",
+                                  session.program_output()))
+
         owner = hold(session, "silent", b"a\tb\n")
         held(owner)
         owner.send_signal(signal.SIGSTOP)
         try:
             start = time.monotonic()
+            asked = receives()
             keys("ctrl+Home", "ctrl+v")
+            # The copy comes once the paste is waiting for the silent owner: earlier, the paste
+            # would take the new copy instead.
+            desktop.wait_for("the paste to ask the silent owner", lambda: receives() > asked,
+                             timeout=4)
             meanwhile = hold(session, "meanwhile", b"c\td\n")
             desktop.wait_for("another copy during the paste", copied, timeout=4)
             first = desktop.wait_for("the window to answer",
