@@ -6,7 +6,6 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <algorithm>
-#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -69,9 +68,12 @@ QByteArray SelectionText(TSelection& selection, const QMimeData& data,
         if (auto table = OthersHtmlTableText(data)) return *std::move(table);
     }
     if (!selection.OffersText()) return data.text().toUtf8();
-    TArrivingText arriving(roomColumns.value_or(std::numeric_limits<int>::max()));
-    TClipboardText text = selection.ReadText(PasteMemoryLimit(),
-                                             [&](std::string_view piece) { arriving.Add(piece); });
+    // Rows are counted only where a width can refuse them: a one-line field takes any.
+    std::optional<TArrivingText> arriving;
+    if (roomColumns) arriving.emplace(*roomColumns);
+    TClipboardText text = selection.ReadText(PasteMemoryLimit(), [&](std::string_view piece) {
+        if (arriving) arriving->Add(piece);
+    });
     switch (text.outcome) {
         case TClipboardText::TOutcome::kRead:
             // An empty text is asked of Qt's clipboard again: a compositor may serve only the
